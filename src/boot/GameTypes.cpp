@@ -1,0 +1,16 @@
+#include "boot/GameTypes.h"
+
+#include "platform/ComponentRegistry.h"
+
+namespace pullback {
+
+void RegisterGameTypes(pb::ComponentRegistry& registry) {
+    pb::RegisterEngineTypes(registry);
+    RegisterBootTypes(registry);
+    RegisterCarTypes(registry);
+    RegisterWorldTypes(registry);
+    RegisterScreenTypes(registry);
+    RegisterAudioTypes(registry);
+}
+
+}  // namespace pullback

@@ -1,0 +1,21 @@
+#include "platform/Component.h"
+
+#include "platform/World.h"
+
+namespace pb {
+
+const std::shared_ptr<HandleTable>& HandlesOf(const Component& component) {
+    return component.world().handles();
+}
+
+Handle HandleOf(const Component& component) { return component.handle(); }
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled == enabled_) {
+        return;
+    }
+    enabled_ = enabled;
+    world().ComponentEnabledChanged(*this);
+}
+
+}  // namespace pb

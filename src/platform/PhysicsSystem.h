@@ -1,0 +1,73 @@
+#pragma once
+// Small, exact, deterministic physics: integrates the bodies, finds the
+// touching boxes with a sweep-and-prune along the road (z) and the
+// separating-axis test, pushes dynamic bodies out of solid boxes, and turns
+// the touching trigger pairs into enter/stay/leave hooks by diffing this
+// step's sorted pair list against the last one's. Pairs are ordered by
+// collider id, which follows creation order, so every run repeats exactly.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/Math.h"
+#include "platform/physics/ContactTracker.h"
+#include "platform/physics/Obb.h"
+#include "platform/physics/SweepAndPrune.h"
+
+namespace pb {
+
+class BoxCollider;
+class PhysicsBody;
+class World;
+
+class PhysicsSystem {
+public:
+    explicit PhysicsSystem(World& world);
+    ~PhysicsSystem();
+
+    void Step(double h);
+
+    struct RayHit {
+        BoxCollider* collider;
+        float distance;
+    };
+    std::optional<RayHit> Raycast(Vec3 origin, Vec3 direction, float maxDistance) const;
+
+    // Component bookkeeping.
+    void Add(BoxCollider& collider);
+    void Remove(BoxCollider& collider);
+    void Add(PhysicsBody& body);
+    void Remove(PhysicsBody& body);
+    // Ends every trigger contact of the collider now (it was deactivated,
+    // disabled, destroyed or made solid); sides still active get ZoneLeave.
+    void EndContacts(BoxCollider& collider);
+
+    static Obb WorldBox(const BoxCollider& collider);
+
+private:
+    using Pair = ContactTracker::Pair;
+    bool Participates(const BoxCollider& c) const;
+    void Integrate(float h);
+    void DispatchTriggers();
+    void DispatchLeaves(const std::vector<Pair>& ended);
+    BoxCollider* ById(std::uint32_t id) const {
+        return id < byId_.size() ? byId_[id] : nullptr;
+    }
+
+    World& world_;
+    std::vector<BoxCollider*> byId_;  // id -> collider; ids follow creation order
+    std::vector<PhysicsBody*> bodies_;
+    std::uint32_t nextId_ = 0;
+    SweepAndPrune broadphase_;
+    ContactTracker triggers_;
+    ContactTracker solids_;
+    std::vector<Pair> touchingTriggers_;
+    std::vector<Pair> touchingSolids_;
+    std::vector<Pair> scratch_;
+    std::vector<Pair> leaves_;
+    std::vector<std::uint32_t> removed_;
+    bool dispatching_ = false;
+};
+
+}  // namespace pb
