@@ -10,6 +10,7 @@ void RegisterGameTypes(pb::ComponentRegistry& registry) {
     RegisterCarTypes(registry);
     RegisterWorldTypes(registry);
     RegisterScreenTypes(registry);
+    RegisterChestTypes(registry);
     RegisterAudioTypes(registry);
 }
 

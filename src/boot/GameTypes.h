@@ -14,6 +14,7 @@ void RegisterBootTypes(pb::ComponentRegistry& registry);
 void RegisterCarTypes(pb::ComponentRegistry& registry);
 void RegisterWorldTypes(pb::ComponentRegistry& registry);
 void RegisterScreenTypes(pb::ComponentRegistry& registry);
+void RegisterChestTypes(pb::ComponentRegistry& registry);
 void RegisterAudioTypes(pb::ComponentRegistry& registry);
 
 }  // namespace pullback

@@ -32,6 +32,10 @@ public:
     // register and unregister here).
     virtual void OnAttach() {}
     virtual void OnDetach() {}
+    // Calls a declared operation by name; false when there is none or the
+    // argument does not fit. For callers that know a behaviour only by its slot.
+    bool Call(std::string_view op, const OpArg& arg = {});
+
     // Called when the component becomes live or stops being live.
     virtual void OnLive() {}
     virtual void OnUnlive() {}

@@ -12,6 +12,13 @@
 //   Skip:   closed.
 //   Fail:   failedToLoad(displayFailure) - the advert broke off during display - then closed.
 //
+// Other rules of the simulation: a load never ends inside the call that starts
+// it (a zero delay ends in the next Advance); a new load replaces the advert
+// already loaded and any load in flight; a load before Initialize fails with
+// "network not initialised"; showing a full-screen advert that is not loaded,
+// or while another is on screen, does nothing but tell the observer; a banner
+// is on screen once loaded unless hidden.
+//
 // The state of each advert lives in a slot that the network frees only between
 // dispatches, so a handler may drop the very advert whose event it is handling.
 

@@ -2,8 +2,10 @@
 // A placement service that serves nothing real: each placement fills a delay
 // after initialisation (or after its last show ends), and a shown placement
 // stays on screen until Settle or its configured automatic ending. The finish
-// callback is called from Settle or Advance, never from elsewhere. Placements
-// not configured by name follow the default configuration.
+// callback is called from Settle or Advance, never from elsewhere; a show of a
+// placement that is not ready (or while another is on screen) does nothing and
+// calls no callback. Placements not configured by name follow the default
+// configuration.
 
 #include <cstddef>
 #include <cstdint>

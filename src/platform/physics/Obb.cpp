@@ -15,69 +15,103 @@ constexpr float kTouchTolerance = 1e-5f;
 // a cross axis too short to normalise, its direction mostly rounding; when
 // such edges are apart a face axis shows it, so nothing real is skipped.
 constexpr float kParallelEdges = 1e-6f;
-float Radius(const Vec3 axes[3], Vec3 half, Vec3 l) {
-    return half.x * std::fabs(Dot(l, axes[0])) + half.y * std::fabs(Dot(l, axes[1])) +
-           half.z * std::fabs(Dot(l, axes[2]));
+
+// Rows and columns of a rotation; column j is the turned unit axis j.
+struct Mat3 {
+    float m[3][3];
+};
+
+Mat3 ToMatrix(Quat q) {
+    float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+    float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+    float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+    return {{{1 - 2 * (yy + zz), 2 * (xy - wz), 2 * (xz + wy)},
+             {2 * (xy + wz), 1 - 2 * (xx + zz), 2 * (yz - wx)},
+             {2 * (xz - wy), 2 * (yz + wx), 1 - 2 * (xx + yy)}}};
 }
 
-// Runs the separating-axis test; with `contact` it also finds the axis of
-// least overlap. Returns false as soon as an axis separates the boxes.
+// The separating-axis test in a's frame, where a's axes are the unit axes
+// and R[i][j] = a_i . b_j. Returns false as soon as an axis separates the
+// boxes; with kContact it also finds the axis of least overlap. Face axes go
+// first and a later axis must be strictly shallower, so on a tie a box on a
+// surface is pushed along that surface's normal.
+template <bool kContact>
 bool Separate(const Obb& a, const Obb& b, ObbContact* contact) {
-    Vec3 axesA[3], axesB[3];
+    const Quat toA = a.rotation.Inverse();
+    const Mat3 rot = ToMatrix(toA * b.rotation);
+    const auto& R = rot.m;
+    const Vec3 d = toA * (a.center - b.center);  // from b towards a
+    const float t[3] = {d.x, d.y, d.z};
+    const float ha[3] = {a.half.x, a.half.y, a.half.z};
+    const float hb[3] = {b.half.x, b.half.y, b.half.z};
+    float absR[3][3];
     for (int i = 0; i < 3; ++i) {
-        axesA[i] = a.Axis(i);
-        axesB[i] = b.Axis(i);
+        for (int j = 0; j < 3; ++j) {
+            absR[i][j] = std::fabs(R[i][j]);
+        }
     }
-    Vec3 d = a.center - b.center;  // from b towards a
+
     float best = INFINITY;
     Vec3 bestAxis{};
-
-    // `l` need not be unit; `lengthSq` is its squared length. Face axes go
-    // first and a later axis must be strictly shallower, so on a tie a box on
-    // a surface is pushed along that surface's normal.
-    auto test = [&](Vec3 l, float lengthSq) {
-        float reach = Radius(axesA, a.half, l) + Radius(axesB, b.half, l);
-        float along = Dot(l, d);
+    // `axis` in a's frame, not necessarily unit; `reach` the two boxes'
+    // projected half extents on it and `along` the centres' offset.
+    auto test = [&](Vec3 axis, float lengthSq, float reach, float along) {
         float dist = std::fabs(along);
         if (dist > reach * (1 + kTouchTolerance)) {
             return false;
         }
-        if (contact != nullptr) {
+        if constexpr (kContact) {
             float length = std::sqrt(lengthSq);
             float depth = (reach - dist) / length;
             depth = depth < 0 ? 0 : depth;
             if (depth < best) {
                 best = depth;
-                bestAxis = (along < 0 ? -l : l) / length;
+                bestAxis = axis * ((along < 0 ? -1.0f : 1.0f) / length);
             }
         }
         return true;
     };
 
-    for (const Vec3& l : axesA) {
-        if (!test(l, 1)) {
+    for (int i = 0; i < 3; ++i) {
+        Vec3 axis{};
+        axis[i] = 1;
+        float reach = ha[i] + hb[0] * absR[i][0] + hb[1] * absR[i][1] + hb[2] * absR[i][2];
+        if (!test(axis, 1, reach, t[i])) {
             return false;
         }
     }
-    for (const Vec3& l : axesB) {
-        if (!test(l, 1)) {
+    for (int j = 0; j < 3; ++j) {
+        Vec3 axis{R[0][j], R[1][j], R[2][j]};
+        float reach = ha[0] * absR[0][j] + ha[1] * absR[1][j] + ha[2] * absR[2][j] + hb[j];
+        if (!test(axis, 1, reach, t[0] * R[0][j] + t[1] * R[1][j] + t[2] * R[2][j])) {
             return false;
         }
     }
-    for (const Vec3& ea : axesA) {
-        for (const Vec3& eb : axesB) {
-            Vec3 l = Cross(ea, eb);
-            float lengthSq = Dot(l, l);
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            // a_i x b_j = p a_i2 - q a_i1.
+            const float p = R[i1][j], q = R[i2][j];
+            const float lengthSq = p * p + q * q;
             if (lengthSq < kParallelEdges) {
                 continue;
             }
-            if (!test(l, lengthSq)) {
+            Vec3 axis{};
+            axis[i1] = -q;
+            axis[i2] = p;
+            // Projections on b's other two axes, from R itself rather than
+            // from cofactor identities that hold only for exact rotations.
+            float reach = ha[i1] * std::fabs(q) + ha[i2] * std::fabs(p) +
+                          hb[j1] * std::fabs(p * R[i2][j1] - q * R[i1][j1]) +
+                          hb[j2] * std::fabs(p * R[i2][j2] - q * R[i1][j2]);
+            if (!test(axis, lengthSq, reach, p * t[i2] - q * t[i1])) {
                 return false;
             }
         }
     }
-    if (contact != nullptr) {
-        *contact = {bestAxis, best};
+    if constexpr (kContact) {
+        *contact = {a.rotation * bestAxis, best};
     }
     return true;
 }
@@ -90,18 +124,17 @@ bool Overlaps(const Aabb& a, const Aabb& b) {
 }
 
 Vec3 Obb::Axis(int i) const {
-    Vec3 unit;
-    unit[i] = 1;
-    return rotation * unit;
+    Mat3 r = ToMatrix(rotation);
+    return {r.m[0][i], r.m[1][i], r.m[2][i]};
 }
 
 Aabb Obb::Bounds() const {
-    Vec3 x = Axis(0), y = Axis(1), z = Axis(2);
-    Vec3 extent{
-        half.x * std::fabs(x.x) + half.y * std::fabs(y.x) + half.z * std::fabs(z.x),
-        half.x * std::fabs(x.y) + half.y * std::fabs(y.y) + half.z * std::fabs(z.y),
-        half.x * std::fabs(x.z) + half.y * std::fabs(y.z) + half.z * std::fabs(z.z),
-    };
+    const auto& r = ToMatrix(rotation).m;
+    Vec3 extent;
+    for (int w = 0; w < 3; ++w) {
+        extent[w] =
+            half.x * std::fabs(r[w][0]) + half.y * std::fabs(r[w][1]) + half.z * std::fabs(r[w][2]);
+    }
     return {center - extent, center + extent};
 }
 
@@ -111,11 +144,11 @@ Obb MakeObb(Vec3 position, Quat rotation, Vec3 scale, Vec3 localCenter, Vec3 loc
     return {position + rotation * Scale(scale, localCenter), half, rotation};
 }
 
-bool Overlaps(const Obb& a, const Obb& b) { return Separate(a, b, nullptr); }
+bool Overlaps(const Obb& a, const Obb& b) { return Separate<false>(a, b, nullptr); }
 
 std::optional<ObbContact> FindContact(const Obb& a, const Obb& b) {
     ObbContact contact;
-    if (!Separate(a, b, &contact)) {
+    if (!Separate<true>(a, b, &contact)) {
         return std::nullopt;
     }
     return contact;

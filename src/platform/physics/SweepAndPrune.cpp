@@ -10,13 +10,21 @@ SweepAndPrune::Entry SweepAndPrune::MakeEntry(std::uint32_t slot, std::uint32_t 
     // Written so that NaN bounds fail too.
     assert(bounds.min.x <= bounds.max.x && bounds.min.y <= bounds.max.y &&
            bounds.min.z <= bounds.max.z && "bounds must be finite with min <= max");
-    return {bounds.min.z, bounds.max.z, bounds.min.x, bounds.max.x,
-            bounds.min.y, bounds.max.y, slot,         id};
+    return {{bounds.min.z, bounds.max.z},
+            {bounds.min.x, bounds.max.x, bounds.min.y, bounds.max.y, slot, id}};
+}
+
+void SweepAndPrune::Store(std::size_t position, const Entry& entry) {
+    spans_[position] = entry.span;
+    rests_[position] = entry.rest;
+    positionOfSlot_[entry.rest.slot] = static_cast<std::uint32_t>(position);
 }
 
 void SweepAndPrune::Reserve(std::size_t count) {
-    entries_.reserve(count);
+    spans_.reserve(count);
+    rests_.reserve(count);
     scratch_.reserve(count);
+    merged_.reserve(count);
     positionOfSlot_.reserve(count);
     freeSlots_.reserve(count);
     slotOfId_.reserve(count);
@@ -33,47 +41,51 @@ void SweepAndPrune::Insert(std::uint32_t id, const Aabb& bounds) {
         freeSlots_.pop_back();
     }
     slotOfId_.emplace(id, slot);
-    positionOfSlot_[slot] = static_cast<std::uint32_t>(entries_.size());
-    entries_.push_back(MakeEntry(slot, id, bounds));
+    spans_.emplace_back();
+    rests_.emplace_back();
+    Store(spans_.size() - 1, MakeEntry(slot, id, bounds));
 }
 
 void SweepAndPrune::Update(std::uint32_t id, const Aabb& bounds) {
     auto it = slotOfId_.find(id);
     assert(it != slotOfId_.end() && "update of an id never inserted");
     std::uint32_t position = positionOfSlot_[it->second];
-    entries_[position] = MakeEntry(it->second, id, bounds);
+    Store(position, MakeEntry(it->second, id, bounds));
     moved_ = moved_ || position < sorted_;
 }
 
 void SweepAndPrune::Remove(std::uint32_t id) {
     auto it = slotOfId_.find(id);
     assert(it != slotOfId_.end() && "removal of an id never inserted");
-    entries_[positionOfSlot_[it->second]].slot = kDead;
+    rests_[positionOfSlot_[it->second]].slot = kDead;
     freeSlots_.push_back(it->second);
     slotOfId_.erase(it);
     ++dead_;
 }
 
-void SweepAndPrune::Reindex(std::size_t from) {
-    for (std::size_t i = from; i < entries_.size(); ++i) {
-        positionOfSlot_[entries_[i].slot] = static_cast<std::uint32_t>(i);
+void SweepAndPrune::Reindex() {
+    for (std::size_t i = 0; i < rests_.size(); ++i) {
+        positionOfSlot_[rests_[i].slot] = static_cast<std::uint32_t>(i);
     }
 }
 
 void SweepAndPrune::Compact() {
     std::size_t kept = 0;
     std::size_t keptSorted = 0;
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].slot == kDead) {
+    for (std::size_t i = 0; i < rests_.size(); ++i) {
+        if (rests_[i].slot == kDead) {
             continue;
         }
         keptSorted += i < sorted_ ? 1 : 0;
-        entries_[kept++] = entries_[i];
+        spans_[kept] = spans_[i];
+        rests_[kept] = rests_[i];
+        ++kept;
     }
-    entries_.resize(kept);
+    spans_.resize(kept);
+    rests_.resize(kept);
     sorted_ = keptSorted;
     dead_ = 0;
-    Reindex(0);
+    Reindex();
 }
 
 void SweepAndPrune::RepairOrder() {
@@ -82,37 +94,43 @@ void SweepAndPrune::RepairOrder() {
     const std::size_t budget = 2 * sorted_ + 64;
     std::size_t shifts = 0;
     for (std::size_t i = 1; i < sorted_; ++i) {
-        if (!Before(entries_[i], entries_[i - 1])) {
+        if (!Before(i, i - 1)) {
             continue;
         }
-        Entry moving = entries_[i];
+        const Entry moving{spans_[i], rests_[i]};
         std::size_t j = i;
-        while (j > 0 && Before(moving, entries_[j - 1]) && shifts <= budget) {
-            entries_[j] = entries_[j - 1];
-            positionOfSlot_[entries_[j].slot] = static_cast<std::uint32_t>(j);
-            --j;
-            ++shifts;
+        for (; j > 0 && shifts <= budget; --j, ++shifts) {
+            if (!(moving.span.minZ < spans_[j - 1].minZ ||
+                  (moving.span.minZ == spans_[j - 1].minZ && moving.rest.id < rests_[j - 1].id))) {
+                break;
+            }
+            Store(j, {spans_[j - 1], rests_[j - 1]});
         }
-        entries_[j] = moving;
-        positionOfSlot_[moving.slot] = static_cast<std::uint32_t>(j);
+        Store(j, moving);
         if (shifts > budget) {
-            auto end = entries_.begin() + static_cast<std::ptrdiff_t>(sorted_);
-            std::sort(entries_.begin(), end, Before);
-            Reindex(0);
+            SortAll(0);
             break;
         }
     }
     moved_ = false;
 }
 
-void SweepAndPrune::MergeNewcomers() {
-    auto split = entries_.begin() + static_cast<std::ptrdiff_t>(sorted_);
-    std::sort(split, entries_.end(), Before);
-    scratch_.resize(entries_.size());
-    std::merge(entries_.begin(), split, split, entries_.end(), scratch_.begin(), Before);
-    entries_.swap(scratch_);
-    sorted_ = entries_.size();
-    Reindex(0);
+// Sorts [sortedPrefix, n) and merges it with the sorted [0, sortedPrefix).
+void SweepAndPrune::SortAll(std::size_t sortedPrefix) {
+    const std::size_t n = spans_.size();
+    scratch_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        scratch_[i] = {spans_[i], rests_[i]};
+    }
+    auto split = scratch_.begin() + static_cast<std::ptrdiff_t>(sortedPrefix);
+    std::sort(split, scratch_.end(), [](const Entry& a, const Entry& b) { return Before(a, b); });
+    merged_.resize(n);
+    std::merge(scratch_.begin(), split, split, scratch_.end(), merged_.begin(),
+               [](const Entry& a, const Entry& b) { return Before(a, b); });
+    for (std::size_t i = 0; i < n; ++i) {
+        Store(i, merged_[i]);
+    }
+    sorted_ = n;
 }
 
 const std::vector<SweepAndPrune::Pair>& SweepAndPrune::FindPairs() {
@@ -122,22 +140,30 @@ const std::vector<SweepAndPrune::Pair>& SweepAndPrune::FindPairs() {
     if (moved_) {
         RepairOrder();
     }
-    if (sorted_ < entries_.size()) {
-        MergeNewcomers();
+    if (sorted_ < spans_.size()) {
+        SortAll(sorted_);
     }
 
-    pairs_.clear();
-    const std::size_t n = entries_.size();
+    // Pairs as one 64-bit key each, which sorts faster than std::pair.
+    keys_.clear();
+    const std::size_t n = spans_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        const Entry& a = entries_[i];
-        for (std::size_t j = i + 1; j < n && entries_[j].minZ <= a.maxZ; ++j) {
-            const Entry& b = entries_[j];
+        const float maxZ = spans_[i].maxZ;
+        for (std::size_t j = i + 1; j < n && spans_[j].minZ <= maxZ; ++j) {
+            const Rest& a = rests_[i];
+            const Rest& b = rests_[j];
             if (a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY) {
-                pairs_.emplace_back(std::min(a.id, b.id), std::max(a.id, b.id));
+                std::uint64_t lo = std::min(a.id, b.id), hi = std::max(a.id, b.id);
+                keys_.push_back(lo << 32 | hi);
             }
         }
     }
-    std::sort(pairs_.begin(), pairs_.end());
+    std::sort(keys_.begin(), keys_.end());
+    pairs_.resize(keys_.size());
+    for (std::size_t k = 0; k < keys_.size(); ++k) {
+        pairs_[k] = {static_cast<std::uint32_t>(keys_[k] >> 32),
+                     static_cast<std::uint32_t>(keys_[k])};
+    }
     return pairs_;
 }
 

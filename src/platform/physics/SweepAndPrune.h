@@ -40,34 +40,50 @@ class SweepAndPrune {
     const std::vector<Pair>& FindPairs();
 
   private:
-    // Bounds sit beside the sort key so the sweep reads one array in order.
-    struct Entry {
-        float minZ, maxZ, minX, maxX, minY, maxY;
+    // The sort key and the sweep read only z, kept apart from the rest so
+    // the passes over every box stream through as little memory as possible.
+    struct Span {
+        float minZ, maxZ;
+    };
+    struct Rest {
+        float minX, maxX, minY, maxY;
         std::uint32_t slot;  // kDead once removed, until compacted away
         std::uint32_t id;
     };
+    struct Entry {
+        Span span;
+        Rest rest;
+    };
     static constexpr std::uint32_t kDead = UINT32_MAX;
     static bool Before(const Entry& a, const Entry& b) {
-        return a.minZ < b.minZ || (a.minZ == b.minZ && a.id < b.id);
+        return a.span.minZ < b.span.minZ || (a.span.minZ == b.span.minZ && a.rest.id < b.rest.id);
+    }
+    bool Before(std::size_t i, std::size_t j) const {
+        return spans_[i].minZ < spans_[j].minZ ||
+               (spans_[i].minZ == spans_[j].minZ && rests_[i].id < rests_[j].id);
     }
     static Entry MakeEntry(std::uint32_t slot, std::uint32_t id, const Aabb& bounds);
+    void Store(std::size_t position, const Entry& entry);
 
     void Compact();
     void RepairOrder();
-    void MergeNewcomers();
-    void Reindex(std::size_t from);
+    void SortAll(std::size_t sortedPrefix);
+    void Reindex();
 
-    std::vector<Entry> entries_;  // [0, sorted_) in order but for moved boxes; then newcomers
-    std::vector<Entry> scratch_;
+    // [0, sorted_) in order but for moved boxes, then newcomers unsorted.
+    std::vector<Span> spans_;
+    std::vector<Rest> rests_;
     std::size_t sorted_ = 0;
     std::size_t dead_ = 0;
     bool moved_ = false;
+    std::vector<Entry> scratch_, merged_;
 
     // Slots are stable handles for a box while its entry moves in the order.
     std::unordered_map<std::uint32_t, std::uint32_t> slotOfId_;
     std::vector<std::uint32_t> positionOfSlot_;
     std::vector<std::uint32_t> freeSlots_;
 
+    std::vector<std::uint64_t> keys_;
     std::vector<Pair> pairs_;
 };
 

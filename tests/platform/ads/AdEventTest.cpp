@@ -16,8 +16,8 @@ TEST(AdEventTest, CallsEveryHandlerInSubscriptionOrderWithTheArguments) {
     std::vector<std::string> calls;
     for (const char* name : {"a", "b", "c"}) {
         event.Subscribe([&calls, name](std::string_view type, double amount) {
-            calls.push_back(std::string(name) + ":" + std::string(type) + ":" +
-                            std::to_string(static_cast<int>(amount)));
+            calls.emplace_back(std::string(name) + ":" + std::string(type) + ":" +
+                               std::to_string(static_cast<int>(amount)));
         });
     }
     event.Raise("coins", 20);
@@ -29,10 +29,10 @@ TEST(AdEventTest, HandlerSubscribedDuringARaiseFirstHearsTheNextOne) {
     std::vector<std::string> calls;
     bool added = false;
     event.Subscribe([&] {
-        calls.push_back("first");
+        calls.emplace_back("first");
         if (!added) {
             added = true;
-            event.Subscribe([&] { calls.push_back("late"); });
+            event.Subscribe([&] { calls.emplace_back("late"); });
         }
     });
     event.Raise();
@@ -48,12 +48,12 @@ TEST(AdEventTest, HandlerRemovedDuringARaiseIsNotCalledAgain) {
     AdEvent<>::Id self = 0;
     AdEvent<>::Id later = 0;
     self = event.Subscribe([&] {
-        calls.push_back("self");
+        calls.emplace_back("self");
         event.Unsubscribe(self);
         event.Unsubscribe(later);
     });
-    event.Subscribe([&] { calls.push_back("middle"); });
-    later = event.Subscribe([&] { calls.push_back("later"); });
+    event.Subscribe([&] { calls.emplace_back("middle"); });
+    later = event.Subscribe([&] { calls.emplace_back("later"); });
 
     event.Raise();
     EXPECT_EQ(calls, (std::vector<std::string>{"self", "middle"}))
@@ -67,12 +67,12 @@ TEST(AdEventTest, HandlerMayRaiseTheSameEventAgain) {
     AdEvent<int> event;
     std::vector<int> calls;
     event.Subscribe([&](int depth) {
-        calls.push_back(depth);
+        calls.emplace_back(depth);
         if (depth < 2) {
             event.Raise(depth + 1);
         }
     });
-    event.Subscribe([&](int depth) { calls.push_back(10 + depth); });
+    event.Subscribe([&](int depth) { calls.emplace_back(10 + depth); });
     event.Raise(0);
     EXPECT_EQ(calls, (std::vector<int>{0, 1, 2, 12, 11, 10}));
 }

@@ -1,0 +1,8 @@
+#include "boot/GameTypes.h"
+#include "platform/ComponentRegistry.h"
+
+namespace pullback {
+
+void RegisterChestTypes(pb::ComponentRegistry& registry) { (void)registry; }
+
+}  // namespace pullback

@@ -1,0 +1,40 @@
+#pragma once
+// Lays the level's road: a copy of each chunk template, end to end along +z.
+
+#include <cstdint>
+#include <list>
+#include <vector>
+
+#include "platform/Behaviour.h"
+
+namespace pullback {
+
+enum class Route : std::int32_t { Unknown = 0, Straight = 1, Left = 2, Right = 3 };
+
+class GroundControl : public pb::Behaviour {
+public:
+    std::vector<pb::Ref<pb::SceneObject>> defaultGroundList;
+    std::vector<pb::Vec3> defaultGroundPosList;
+    std::list<pb::Ref<pb::SceneObject>> grounds;
+
+    void Begin() override;
+    void Tick() override {}
+    void recycle();
+    void resetGame();
+    Route nextRoute() const { return next; }
+    float firstPos() const { return FirstPos; }
+    static void Declare(pb::Declaration<GroundControl>& d);
+
+private:
+    void Spawner();
+    Route next = Route::Unknown;
+    float FirstPos = 0;
+};
+
+// A road chunk's own marker behaviour; it has no logic.
+class Ground : public pb::Behaviour {
+public:
+    static void Declare(pb::Declaration<Ground>&) {}
+};
+
+}  // namespace pullback

@@ -1,0 +1,60 @@
+#pragma once
+// A world with every engine and game type, an in-memory store and a quiet
+// log, for tests of the game's behaviours. Static slots need no reset (they
+// read empty once their world is gone); the run flags and other plain
+// statics are cleared here.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ads/AdsManager.h"
+#include "boot/GameManager.h"
+#include "boot/GameTypes.h"
+#include "car/PlayerCar.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/Log.h"
+#include "platform/MemoryProgressStore.h"
+#include "platform/World.h"
+
+namespace pullback::test {
+
+class GameFixture : public ::testing::Test {
+protected:
+    GameFixture() {
+        RegisterGameTypes(registry);
+        log.SetEcho(false);
+        log.SetSink([this](pb::LogLevel level, std::string_view text) {
+            logLines.push_back((level == pb::LogLevel::Error ? "error: " : "") + std::string(text));
+        });
+        GameManager::checkstart = false;
+        GameManager::checkOver = false;
+        GameManager::checkComplete = false;
+        PlayerCar::KeyCollect = 0;
+    }
+
+    // Runs whole frames at 60 Hz.
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            world.Frame(1.0 / 60.0);
+        }
+    }
+    void Seconds(double s) { Frames(static_cast<int>(s * 60.0 + 0.5)); }
+
+    pb::SceneObject& Object(const std::string& name, pb::SceneObject* parent = nullptr) {
+        return world.CreateObject(name, parent);
+    }
+    template <class T>
+    T& Add(pb::SceneObject& object) {
+        return world.AddComponent<T>(object);
+    }
+
+    pb::ComponentRegistry registry;
+    pb::Log log;
+    std::vector<std::string> logLines;
+    pb::MemoryProgressStore store;
+    pb::World world{registry, log, {&store}};
+};
+
+}  // namespace pullback::test
