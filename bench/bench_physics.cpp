@@ -289,7 +289,7 @@ BENCHMARK(BM_BulletDbvtMoversOnly)->PB_SIZES->Complexity(benchmark::oAuto);
 BENCHMARK(BM_FullSortOfBounds)->PB_SIZES->Complexity(benchmark::oAuto);
 
 // Both sides must see the same touching pairs, or the timings compare
-// different work.
+// different work. Also counts our allocations once warmed up.
 void CheckAgreement(int count, int steps) {
     Road ours = MakeRoad(count);
     Road theirs = MakeRoad(count);
@@ -298,16 +298,25 @@ void CheckAgreement(int count, int steps) {
     int same = 0;
     double pairs = 0;
     StepStats unused;
-    for (int i = 0; i < steps; ++i) {
+    std::uint64_t ourAllocations = 0;
+    for (int i = 0; i < kWarmupSteps + steps; ++i) {
         Advance(ours);
         Advance(theirs);
+        std::uint64_t before = gAllocations.load();
         our.Step(ours, unused);
+        if (i >= kWarmupSteps) {
+            ourAllocations += gAllocations.load() - before;
+        }
         bullet.Step(theirs, unused);
-        same += our.Touching() == bullet.Touching() ? 1 : 0;
-        pairs += static_cast<double>(our.Touching().size());
+        if (i >= kWarmupSteps) {
+            same += our.Touching() == bullet.Touching() ? 1 : 0;
+            pairs += static_cast<double>(our.Touching().size());
+        }
     }
-    std::printf("agreement n=%d: identical touching pairs on %d of %d steps (%.1f pairs/step)\n",
-                count, same, steps, pairs / steps);
+    std::printf(
+        "check n=%d: touching pairs identical to Bullet's on %d of %d steps (%.1f pairs/step); "
+        "our allocations in those steps: %llu\n",
+        count, same, steps, pairs / steps, static_cast<unsigned long long>(ourAllocations));
 }
 
 // Keeps the real time per step of every run, and shows them as usual.
@@ -365,7 +374,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (int n : {100, 1000, 10000}) {
-        pb::CheckAgreement(n, 300);
+        pb::CheckAgreement(n, 1000);
     }
     pb::Recorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);

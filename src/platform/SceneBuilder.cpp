@@ -1,5 +1,6 @@
 #include "platform/SceneBuilder.h"
 
+#include <deque>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -104,7 +105,7 @@ SceneBuilder::Result SceneBuilder::BuildScene(const std::string& file) {
     if (!ReadJson(file, scene, result.errors)) {
         return result;
     }
-    std::vector<FileTree> trees;
+    std::deque<FileTree> trees;  // deque: parts keep pointers to the scene's roots
     trees.push_back({file, {}, std::make_unique<FieldContext>(file, world_.registry())});
     FieldContext& ctx = *trees.front().ctx;
     if (!scene.is_object()) {
@@ -155,6 +156,38 @@ SceneBuilder::Result SceneBuilder::BuildScene(const std::string& file) {
             }
             for (std::size_t i = 0; i < value.size(); ++i) {
                 FieldContext::Step item(ctx, std::to_string(i));
+                // {"include": "parts/x.json"}: objects shared by several scenes,
+                // built as if written here.
+                if (value[i].is_object() && value[i].size() == 1 && value[i].contains("include")) {
+                    const json& inc = value[i]["include"];
+                    if (!inc.is_string()) {
+                        ctx.Error("include needs a file name");
+                        continue;
+                    }
+                    std::string ifile = DirOf(file) + "/" + inc.get<std::string>();
+                    json ijson;
+                    std::vector<ContentError> readErrors;
+                    if (!ReadJson(ifile, ijson, readErrors)) {
+                        for (auto& e : readErrors) {
+                            ctx.Error("included " + e.file + " " + e.message);
+                        }
+                        continue;
+                    }
+                    trees.push_back(
+                        {ifile, {}, std::make_unique<FieldContext>(ifile, world_.registry())});
+                    FileTree& part = trees.back();
+                    part.scope = &trees.front().roots;
+                    const json list = ijson.is_array() ? ijson : json::array({ijson});
+                    for (std::size_t k = 0; k < list.size(); ++k) {
+                        FieldContext::Step at(*part.ctx, std::to_string(k));
+                        if (SceneObject* root =
+                                BuildObject(list[k], nullptr, false, *part.ctx, result, part)) {
+                            trees.front().roots.push_back(root);
+                            result.roots.push_back(root);
+                        }
+                    }
+                    continue;
+                }
                 if (SceneObject* root =
                         BuildObject(value[i], nullptr, false, ctx, result, trees.front())) {
                     trees.front().roots.push_back(root);
@@ -372,7 +405,7 @@ void SceneBuilder::ResolveRefs(FileTree& tree, const Result& result) {
         if (hash != std::string::npos) {
             path.resize(hash);
         }
-        SceneObject* target = FindInTrees(tree.roots, path);
+        SceneObject* target = FindInTrees(tree.scope != nullptr ? *tree.scope : tree.roots, path);
         if (target == nullptr) {
             ctx.ErrorAt(req.jsonPath, "no object at path \"" + path + "\"");
             continue;

@@ -37,6 +37,8 @@ private:
         std::string file;
         std::vector<SceneObject*> roots;
         std::unique_ptr<FieldContext> ctx;
+        // Included parts of a scene resolve references against the scene's roots.
+        const std::vector<SceneObject*>* scope = nullptr;
     };
 
     SceneObject* BuildObject(const nlohmann::json& json, SceneObject* parent, bool isTemplate,
