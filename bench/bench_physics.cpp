@@ -157,6 +157,7 @@ class BulletDetector {
         for (std::uint32_t i : road.movers) {
             moves[i] = true;
         }
+        objects_.resize(road.boxes.size());
         for (std::size_t i = 0; i < road.boxes.size(); ++i) {
             const Obb& box = road.boxes[i];
             shapes_.push_back(
@@ -171,7 +172,7 @@ class BulletDetector {
                 object->setActivationState(moves[i] ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
             }
             world_->addCollisionObject(object.get());
-            objects_.push_back(std::move(object));
+            objects_[i] = std::move(object);
         }
         if (kind == BulletKind::DbvtMoversOnly) {
             world_->setForceUpdateAllAabbs(false);
@@ -265,15 +266,23 @@ void BM_BulletDbvtMoversOnly(benchmark::State& state) {
     RunBullet(state, BulletKind::DbvtMoversOnly);
 }
 
-// What a broadphase that sorts from scratch would pay every step, for
-// comparison with the incremental repair inside BM_Ours.
+// What a broadphase that sorts from scratch would pay every step (movers'
+// bounds refreshed, then every box's key sorted), for comparison with the
+// incremental repair inside BM_Ours.
 void BM_FullSortOfBounds(benchmark::State& state) {
     Road road = MakeRoad(static_cast<int>(state.range(0)));
+    std::vector<float> minZ(road.boxes.size());
+    for (std::size_t i = 0; i < road.boxes.size(); ++i) {
+        minZ[i] = road.boxes[i].Bounds().min.z;
+    }
     std::vector<std::pair<float, std::uint32_t>> keys(road.boxes.size());
     for (auto _ : state) {
         Advance(road);
-        for (std::size_t i = 0; i < road.boxes.size(); ++i) {
-            keys[i] = {road.boxes[i].Bounds().min.z, static_cast<std::uint32_t>(i)};
+        for (std::uint32_t i : road.movers) {
+            minZ[i] = road.boxes[i].Bounds().min.z;
+        }
+        for (std::size_t i = 0; i < minZ.size(); ++i) {
+            keys[i] = {minZ[i], static_cast<std::uint32_t>(i)};
         }
         std::sort(keys.begin(), keys.end());
         benchmark::DoNotOptimize(keys.data());
@@ -281,10 +290,16 @@ void BM_FullSortOfBounds(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 
-#define PB_SIZES RangeMultiplier(10)->Range(100, 10000)->Unit(benchmark::kMicrosecond)
+#define PB_SIZES RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_Ours)->PB_SIZES->Complexity(benchmark::oAuto);
 BENCHMARK(BM_BulletDbvt)->PB_SIZES->Complexity(benchmark::oAuto);
-BENCHMARK(BM_BulletAxisSweep)->PB_SIZES->Complexity(benchmark::oAuto);
+// btAxisSweep3 also sorts each new box into x and y, so setting up 100,000
+// boxes takes many minutes; it stops at 10,000.
+BENCHMARK(BM_BulletAxisSweep)
+    ->RangeMultiplier(10)
+    ->Range(100, 10000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oAuto);
 BENCHMARK(BM_BulletDbvtMoversOnly)->PB_SIZES->Complexity(benchmark::oAuto);
 BENCHMARK(BM_FullSortOfBounds)->PB_SIZES->Complexity(benchmark::oAuto);
 
@@ -322,6 +337,7 @@ void CheckAgreement(int count, int steps) {
 // Keeps the real time per step of every run, and shows them as usual.
 class Recorder : public benchmark::ConsoleReporter {
   public:
+    Recorder() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
@@ -351,16 +367,17 @@ void PrintSummary(const Recorder& recorder) {
         return Median(it->second.at(n));
     };
     std::printf("\nmicroseconds per step (median over repetitions); ratio = Bullet / ours\n");
-    std::printf("%7s %10s %14s %7s %14s %7s %14s %7s %12s\n", "boxes", "ours", "bullet dbvt",
-                "ratio", "bullet sweep", "ratio", "dbvt movers", "ratio", "ours/1k box");
-    for (const char* n : {"100", "1000", "10000"}) {
+    std::printf("%7s %9s %9s %12s %6s %12s %6s %12s %6s %10s\n", "boxes", "ours", "ours/1k",
+                "bullet dbvt", "ratio", "bullet sweep", "ratio", "dbvt movers", "ratio",
+                "full sort");
+    for (const char* n : {"100", "1000", "10000", "100000"}) {
         double ours = at("BM_Ours", n);
         double dbvt = at("BM_BulletDbvt", n);
         double sweep = at("BM_BulletAxisSweep", n);
         double movers = at("BM_BulletDbvtMoversOnly", n);
-        std::printf("%7s %10.2f %14.2f %7.1f %14.2f %7.1f %14.2f %7.1f %12.2f\n", n, ours, dbvt,
-                    dbvt / ours, sweep, sweep / ours, movers, movers / ours,
-                    ours / (std::atof(n) / 1000));
+        std::printf("%7s %9.2f %9.2f %12.2f %6.1f %12.2f %6.1f %12.2f %6.1f %10.2f\n", n, ours,
+                    ours / (std::atof(n) / 1000), dbvt, dbvt / ours, sweep, sweep / ours, movers,
+                    movers / ours, at("BM_FullSortOfBounds", n));
     }
 }
 

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 
 namespace pb::cli {
 
@@ -64,7 +63,7 @@ bool IsPlainDecimal(std::string_view w) {
 
 // Walks the words of one command, handing out option values.
 class Words {
-public:
+  public:
     Words(const std::vector<std::string>& args, std::size_t start, std::string& error)
         : args_(args), at_(start), error_(error) {}
 
@@ -100,7 +99,7 @@ public:
         return true;
     }
 
-private:
+  private:
     const std::vector<std::string>& args_;
     std::size_t at_;
     std::string& error_;
@@ -141,8 +140,8 @@ void ParseRun(const std::vector<std::string>& args, CommandLine& cl) {
             double seconds = 0;
             if (words.Value(option, inlineValue, value)) {
                 if (!ParseDecimal(value, seconds) || seconds < 0) {
-                    cl.error = "--seconds needs a number of seconds, 0 or more, not \"" + value +
-                               "\"";
+                    cl.error =
+                        "--seconds needs a number of seconds, 0 or more, not \"" + value + "\"";
                 } else {
                     cl.run.seconds = seconds;
                 }
@@ -287,8 +286,8 @@ std::string RunHelp(std::string_view defaultContent) {
         "                                 or null without an active object tagged Car\n"
         "Positions and velocities are rounded to 0.0001.\n"
         "\n"
-        "exit status: 0 done; 1 scene 0 did not load; 2 bad command line, script or\n"
-        "content directory.\n";
+        "exit status: 0 done; 1 scene 0 did not load; 2 bad command line, script, trace\n"
+        "file or content directory.\n";
     return text;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "Options.h"
 #include "platform/ComponentRegistry.h"
@@ -32,7 +33,7 @@ std::string_view FirstWord(std::string_view s, std::string_view& rest) {
     return s.substr(0, end);
 }
 
-std::vector<std::string_view> Words(std::string_view s) {
+std::vector<std::string_view> SplitWords(std::string_view s) {
     std::vector<std::string_view> words;
     std::string_view rest = Trim(s);
     while (!rest.empty()) {
@@ -42,7 +43,7 @@ std::vector<std::string_view> Words(std::string_view s) {
 }
 
 class LineParser {
-public:
+  public:
     LineParser(Script& script, int line) : script_(script), line_(line) {}
 
     void Parse(std::string_view text) {
@@ -85,14 +86,14 @@ public:
         }
     }
 
-private:
+  private:
     bool Fail(std::string message) {
         script_.errors.push_back({line_, std::move(message)});
         return false;
     }
 
     bool Wait(std::string_view rest, ScriptCommand& c) {
-        auto w = Words(rest);
+        auto w = SplitWords(rest);
         double seconds = 0;
         if (w.size() != 1 || !ParseDecimal(w[0], seconds) || seconds < 0) {
             return Fail("wait needs one number of seconds, 0 or more");
@@ -103,7 +104,7 @@ private:
     }
 
     bool FrameCount(std::string_view rest, ScriptCommand& c) {
-        auto w = Words(rest);
+        auto w = SplitWords(rest);
         if (w.size() != 1 || !ParseInt64(w[0], c.frames) || c.frames < 0) {
             return Fail("frames needs one whole number, 0 or more");
         }
@@ -132,7 +133,7 @@ private:
     }
 
     bool Point(std::string_view word, std::string_view rest, ScriptCommand& c) {
-        auto w = Words(rest);
+        auto w = SplitWords(rest);
         double x = 0, y = 0;
         if (w.size() != 2 || !ParseDecimal(w[0], x) || !ParseDecimal(w[1], y)) {
             return Fail(std::string(word) + " needs two numbers: X Y in pixels");
@@ -142,7 +143,7 @@ private:
     }
 
     bool Set(std::string_view rest, ScriptCommand& c) {
-        auto w = Words(rest);
+        auto w = SplitWords(rest);
         if (w.size() != 2) {
             return Fail("set needs a key and a whole number");
         }
@@ -176,6 +177,10 @@ std::int64_t FramesFor(double seconds) {
     const double target = seconds - kSlack;
     if (!(target > 0)) {
         return 0;
+    }
+    // Far beyond any run; keeps the conversion below defined.
+    if (target * kFramesPerSecond >= 9e18) {
+        return INT64_MAX;
     }
     auto n = static_cast<std::int64_t>(std::ceil(target * kFramesPerSecond));
     // The product may round either way; settle on the exact smallest n.
@@ -219,8 +224,7 @@ void CheckScript(Script& script, const ComponentRegistry& registry) {
         } else if (!type->slot) {
             script.errors.push_back({c.line, c.name + " has no static slot to call"});
         } else if (type->FindOp(c.op) == nullptr) {
-            script.errors.push_back(
-                {c.line, c.name + " has no operation \"" + c.op + "\""});
+            script.errors.push_back({c.line, c.name + " has no operation \"" + c.op + "\""});
         }
     }
     std::stable_sort(script.errors.begin(), script.errors.end(),

@@ -40,12 +40,12 @@ struct ScriptCommand {
     enum class Kind { Wait, Frames, Call, Click, Press, Move, Release, Tap, Set, Ad };
     Kind kind = Kind::Frames;
     int line = 0;
-    std::int64_t frames = 0;  // wait, frames
-    std::string name;         // call: the class; click, tap: the object; set: the key
-    std::string op;           // call
-    OpArg arg;                // call
-    Vec2 at;                  // press, move
-    std::int32_t value = 0;   // set
+    std::int64_t frames = 0;                // wait, frames
+    std::string name;                       // call: the class; click, tap: the object; set: the key
+    std::string op;                         // call
+    OpArg arg;                              // call
+    Vec2 at;                                // press, move
+    std::int32_t value = 0;                 // set
     AdOutcome outcome = AdOutcome::Finish;  // ad
 };
 

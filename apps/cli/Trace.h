@@ -49,7 +49,7 @@ struct CarState {
 };
 
 class Trace final : public WorldObserver {
-public:
+  public:
     explicit Trace(std::ostream& out) : out_(out) {}
     ~Trace() override;
 
@@ -73,7 +73,7 @@ public:
     void Spawned(const SceneObject& source, const SceneObject& copy) override;
     void CarZoneEntered(const SceneObject& zone) override;
 
-private:
+  private:
     void Write(const std::string& line);
 
     std::ostream& out_;

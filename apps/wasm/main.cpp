@@ -1,8 +1,10 @@
-// A headless smoke run for the web build: registers every type, builds a
-// tiny world and steps it. It proves the engine and the game link and run
-// under WebAssembly; the browser front end drives the same libraries.
+// A headless run of the web build under node: boots the real content and
+// plays a few seconds. It proves the engine and the game link and run as
+// WebAssembly (coroutines and all); the browser front end drives the same
+// libraries.
 
 #include <cstdio>
+#include <string>
 
 #include "boot/GameTypes.h"
 #include "platform/ComponentRegistry.h"
@@ -10,17 +12,22 @@
 #include "platform/MemoryProgressStore.h"
 #include "platform/World.h"
 
-int main() {
+int main(int argc, char** argv) {
+    std::string content = argc > 1 ? argv[1] : PULLBACK_DEFAULT_CONTENT;
     pb::ComponentRegistry registry;
     pullback::RegisterGameTypes(registry);
     pb::Log log;
     pb::MemoryProgressStore store;
     pb::World world(registry, log, {&store});
-    pb::SceneObject& object = world.CreateObject("Probe");
-    (void)object;
-    for (int i = 0; i < 60; ++i) {
+    world.SetContentDir(content);
+    if (!world.LoadSceneNow(0)) {
+        std::fprintf(stderr, "wasm smoke: the boot scene did not load from %s\n", content.c_str());
+        return 1;
+    }
+    for (int i = 0; i < 180; ++i) {
         world.Frame(1.0 / 60.0);
     }
-    std::printf("wasm smoke: %zu types, %.3f s\n", registry.types().size(), world.time());
-    return 0;
+    std::printf("wasm smoke: scene %d (%s) after %.2f s, %zu types\n", world.sceneIndex(),
+                world.sceneName().c_str(), world.time(), registry.types().size());
+    return world.sceneIndex() > 0 ? 0 : 1;
 }

@@ -1,10 +1,11 @@
+#include "audio/AudioManager.h"
 #include "boot/GameTypes.h"
 #include "platform/ComponentRegistry.h"
 
 namespace pullback {
 
 void RegisterAudioTypes(pb::ComponentRegistry& registry) {
-    (void)registry;
+    registry.Register<AudioManager>("AudioManager");
 }
 
 }  // namespace pullback

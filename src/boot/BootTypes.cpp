@@ -1,10 +1,13 @@
+#include "boot/GameManager.h"
 #include "boot/GameTypes.h"
+#include "boot/Loading.h"
 #include "platform/ComponentRegistry.h"
 
 namespace pullback {
 
 void RegisterBootTypes(pb::ComponentRegistry& registry) {
-    (void)registry;
+    registry.Register<Loading>("Loading");
+    registry.Register<GameManager>("GameManager");
 }
 
 }  // namespace pullback

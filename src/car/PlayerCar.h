@@ -14,7 +14,7 @@
 namespace pullback {
 
 class PlayerCar : public pb::Behaviour {
-public:
+  public:
     static inline pb::Ref<PlayerCar> instance;
     static inline int KeyCollect = 0;  // keys picked up in this run
 
@@ -88,12 +88,14 @@ public:
 
     static void Declare(pb::Declaration<PlayerCar>& d);
 
-private:
+  private:
     void Calculate(pb::Vec3 finalPos);
     void PullStep(pb::Vec3 finalPos);
     void PushStep();
     void Launch(float force);
     void LaunchReset();
+    void RedAreaFail();
+    void ShowBrakeLights(bool shown) const;
 
     pb::Vec3 start_dragPos;
     pb::Vec3 end_dragPos;

@@ -54,6 +54,9 @@ private:
     const TypeInfo* type_ = nullptr;
     Handle handle_;
     bool enabled_ = true;
+    // OnLive has run and OnUnlive not yet: keeps the two paired when a hook
+    // switches objects or components while the World is walking them.
+    bool liveNotified_ = false;
     std::uint64_t serial_ = 0;
 };
 

@@ -6,6 +6,7 @@
 // lead inside the copied tree.
 
 #include <charconv>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
@@ -59,7 +60,20 @@ struct FieldCodec<F> {
             ctx.Error("expected an integer, got " + detail::JsonTypeName(v));
             return;
         }
-        out = static_cast<F>(v.get<long long>());
+        // A value that does not fit would wrap round silently.
+        using Int = typename std::conditional_t<std::is_enum_v<F>, std::underlying_type<F>,
+                                                std::type_identity<F>>::type;
+        constexpr auto lo = static_cast<long long>(std::numeric_limits<Int>::min());
+        constexpr auto hi = static_cast<unsigned long long>(std::numeric_limits<Int>::max());
+        const bool fits =
+            v.is_number_unsigned() ? v.get<unsigned long long>() <= hi : v.get<long long>() >= lo;
+        if (!fits) {
+            ctx.Error("the integer " + v.dump() + " is out of range (" + std::to_string(lo) +
+                      " to " + std::to_string(hi) + ")");
+            return;
+        }
+        out = v.is_number_unsigned() ? static_cast<F>(v.get<unsigned long long>())
+                                     : static_cast<F>(v.get<long long>());
     }
     static void Copy(const F& s, F& d, const CloneMap&) { d = s; }
 };

@@ -15,23 +15,30 @@ float Wrap360(float deg) {
 
 Vec3 Quat::ToEuler() const {
     constexpr float kDeg = 57.29577951308232f;
-    // Rotation matrix entries of R = Ry * Rx * Rz.
-    float m12 = 2 * (y * z - w * x);  // -sin(x)
-    float sx = -m12;
-    sx = sx > 1 ? 1 : (sx < -1 ? -1 : sx);
-    float ex = std::asin(sx);
+    // Below this cos(pitch) the yaw and the roll turn about the same axis.
+    constexpr float kGimbal = 1e-5f;
+    // Rotation matrix entries of R = Ry * Rx * Rz (row, column).
+    const float m00 = 1 - 2 * (y * y + z * z);
+    const float m01 = 2 * (x * y - w * z);
+    const float m02 = 2 * (x * z + w * y);
+    const float m10 = 2 * (x * y + w * z);      //  cos(x) sin(z)
+    const float m11 = 1 - 2 * (x * x + z * z);  //  cos(x) cos(z)
+    const float m12 = 2 * (y * z - w * x);      // -sin(x)
+    const float m20 = 2 * (x * z - w * y);
+    const float m21 = 2 * (y * z + w * x);
+    const float m22 = 1 - 2 * (x * x + y * y);
+    // atan2 rather than asin: asin loses a fiftieth of a degree next to +-90.
+    const float cx = std::sqrt(m10 * m10 + m11 * m11);
+    const float ex = std::atan2(-m12, cx);
     float ey, ez;
-    if (std::fabs(sx) < 0.9999f) {
-        float m02 = 2 * (x * z + w * y);
-        float m22 = 1 - 2 * (x * x + y * y);
-        float m10 = 2 * (x * y + w * z);
-        float m11 = 1 - 2 * (x * x + z * z);
+    if (cx > kGimbal) {
         ey = std::atan2(m02, m22);
-        ez = std::atan2(m10, m11);
+        // Roll from Ry(-y) * R = Rx * Rz, whose top row is (cos z, -sin z, 0):
+        // well-conditioned even where m10 and m11 are nearly zero.
+        const float cy = std::cos(ey), sy = std::sin(ey);
+        ez = std::atan2(-(cy * m01 - sy * m21), cy * m00 - sy * m20);
     } else {
         // Gimbal lock: x is +-90 degrees, so fold the roll into the yaw.
-        float m20 = 2 * (x * z - w * y);
-        float m00 = 1 - 2 * (y * y + z * z);
         ey = std::atan2(-m20, m00);
         ez = 0;
     }

@@ -325,17 +325,25 @@ SceneObject* SceneBuilder::BuildObject(const json& value, SceneObject* parent, b
                 BuildComponent(v[i], object, ctx);
             }
         } else if (key == "children") {
-            if (!v.is_array()) {
-                ctx.Error("expected a list of objects");
-                continue;
-            }
+            continue;  // after the components, below
+        } else {
+            ctx.Error("unknown key \"" + key + "\" (an object has name, tag, active, persistent, "
+                      "position, rotation, scale, components, children)");
+        }
+    }
+    // Keys come sorted ("children" before "components"); build the children
+    // last so that creation order, and with it the order of every hook, is
+    // the parent's components first, as the file reads.
+    if (auto childrenIt = value.find("children"); childrenIt != value.end()) {
+        FieldContext::Step step(ctx, "children");
+        const json& v = *childrenIt;
+        if (!v.is_array()) {
+            ctx.Error("expected a list of objects");
+        } else {
             for (std::size_t i = 0; i < v.size(); ++i) {
                 FieldContext::Step item(ctx, std::to_string(i));
                 BuildObject(v[i], &object, isTemplate, ctx, result, tree);
             }
-        } else {
-            ctx.Error("unknown key \"" + key + "\" (an object has name, tag, active, persistent, "
-                      "position, rotation, scale, components, children)");
         }
     }
     return &object;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 #include "platform/InputState.h"
 #include "platform/PhysicsSystem.h"
@@ -49,6 +50,9 @@ World::World(const ComponentRegistry& registry, const Log& log, WorldServices se
     behaviours_.reserve(1024);
     sequences_.reserve(256);
     calls_.reserve(64);
+    // A finger drag queues an event every frame; the two queues swap.
+    inputQueue_.reserve(16);
+    inputWork_.reserve(16);
 }
 
 World::~World() {
@@ -67,6 +71,9 @@ World::~World() {
             c->OnDetach();
         }
     }
+    // Every Ref reads empty from here on, even one read by a destructor of
+    // an object that outlives its target by a few lines.
+    handles_.reset();
     objects_.clear();
     templates_.clear();
 }
@@ -152,7 +159,8 @@ SceneObject& World::Instantiate(const SceneObject& source, Vec3 position, Quat r
     root.localRotation_ = rotation;
     --building_;
     observer_->Spawned(source, root);
-    RefreshActive(root, true);
+    MarkActive(root, true);
+    StartTree(root);
     return root;
 }
 
@@ -287,50 +295,86 @@ void World::GoLive(Component& c) {
             }
         }
     }
-    if (c.enabled_) {
+    if (c.enabled_ && !c.liveNotified_) {
+        c.liveNotified_ = true;
         c.OnLive();
     }
 }
 
-void World::GoUnlive(Component& c) { c.OnUnlive(); }
+void World::GoUnlive(Component& c) {
+    if (c.liveNotified_) {
+        c.liveNotified_ = false;
+        c.OnUnlive();
+    }
+}
 
 void World::RefreshActive(SceneObject& object, bool parentActive) {
     bool active = parentActive && object.activeSelf_ && !object.isTemplate_ && !object.freed_;
     if (active == object.activeInHierarchy_) {
         return;
     }
-    object.activeInHierarchy_ = active;
+    if (active) {
+        MarkActive(object, parentActive);
+        StartTree(object);
+        return;
+    }
+    object.activeInHierarchy_ = false;
     // Index loops: hooks may add components or children while we walk.
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
-        if (object.activeInHierarchy_ != active) {
-            return;  // a hook flipped the object back; its own call finished the job
+        if (object.activeInHierarchy_) {
+            return;  // a hook switched the object back on; its own call finished the job
         }
         Component& c = *object.components_[i];
-        if (active) {
-            GoLive(c);
-        } else {
-            if (c.enabled_) {
-                GoUnlive(c);
-            }
-            if (c.type_->isBehaviour) {
-                StopSequencesOf(static_cast<Behaviour&>(c));
-            }
+        GoUnlive(c);
+        if (c.type_->isBehaviour) {
+            StopSequencesOf(static_cast<Behaviour&>(c));
         }
     }
     for (std::size_t i = 0; i < object.children_.size(); ++i) {
-        if (object.activeInHierarchy_ != active) {
+        if (object.activeInHierarchy_) {
             return;
         }
-        RefreshActive(*object.children_[i], active);
+        RefreshActive(*object.children_[i], false);
+    }
+}
+
+// Activation is two passes: first the whole tree is marked active, then the
+// hooks run, so that an Init or Activate can already find the objects below
+// it and further down the scene. Hooks that switch objects on or off meanwhile
+// are safe: GoLive and GoUnlive keep every component's hooks paired.
+void World::MarkActive(SceneObject& object, bool parentActive) {
+    object.activeInHierarchy_ =
+        parentActive && object.activeSelf_ && !object.isTemplate_ && !object.freed_;
+    for (SceneObject* child : object.children_) {
+        MarkActive(*child, object.activeInHierarchy_);
+    }
+}
+
+void World::StartTree(SceneObject& object) {
+    for (std::size_t i = 0; i < object.components_.size() && object.activeInHierarchy_; ++i) {
+        GoLive(*object.components_[i]);
+    }
+    for (std::size_t i = 0; i < object.children_.size(); ++i) {
+        StartTree(*object.children_[i]);
     }
 }
 
 void World::ActivateRoots(const std::vector<SceneObject*>& roots) {
+    std::function<void(SceneObject&)> unstage = [&](SceneObject& o) {
+        o.staged_ = false;
+        for (SceneObject* child : o.children_) {
+            unstage(*child);
+        }
+    };
     for (SceneObject* root : roots) {
-        root->staged_ = false;
+        unstage(*root);
+    }
+    // The whole scene is active before its first hook runs.
+    for (SceneObject* root : roots) {
+        MarkActive(*root, true);
     }
     for (SceneObject* root : roots) {
-        RefreshActive(*root, true);
+        StartTree(*root);
     }
 }
 
@@ -413,6 +457,11 @@ bool World::LoadSceneNow(int index) {
 }
 
 bool World::LoadSceneFile(const std::string& file, int index) {
+    if (inFrame_) {
+        log_->Error("scene " + std::to_string(index) + " (" + file +
+                    ") was not loaded: a load inside a frame goes through LoadScene");
+        return false;
+    }
     SceneBuilder builder(*this);
     SceneBuilder::Result built = builder.BuildScene(file);
     if (!built.errors.empty()) {
@@ -424,6 +473,7 @@ bool World::LoadSceneFile(const std::string& file, int index) {
         return false;
     }
     lastErrors_.clear();
+    const bool wasInFrame = std::exchange(inFrame_, true);  // no nested load from these hooks
     // The old scene goes first (its behaviours get Deactivate), then the new one starts.
     for (std::size_t i = 0; i < objects_.size(); ++i) {
         SceneObject& o = *objects_[i];
@@ -436,6 +486,11 @@ bool World::LoadSceneFile(const std::string& file, int index) {
             DestroyTree(*t);
         }
     }
+    // Deactivate hooks of the old scene may have asked for more (persistent
+    // objects among them): do it now rather than drop it.
+    for (std::size_t i = 0; i < destroyQueue_.size(); ++i) {
+        DestroyNow(*destroyQueue_[i]);
+    }
     destroyQueue_.clear();
     CompactLists();
     for (auto& t : built.templates) {
@@ -447,6 +502,7 @@ bool World::LoadSceneFile(const std::string& file, int index) {
     physicsAccumulator_ = 0;
     observer_->SceneLoaded(index, sceneName_);
     ActivateRoots(built.roots);
+    inFrame_ = wasInFrame;
     return true;
 }
 
@@ -524,6 +580,7 @@ void World::RemoveFrameUpdater(FrameUpdater* updater) {
 // ---------------------------------------------------------------- the frame
 
 void World::Frame(double dt) {
+    inFrame_ = true;
     ++frame_;
     deltaTime_ = dt * timeScale_;
     time_ += deltaTime_;
@@ -557,7 +614,8 @@ void World::RunPhysics() {
         const std::size_t n = behaviours_.size();
         for (std::size_t i = 0; i < n; ++i) {
             Behaviour* b = behaviours_[i];
-            if (b->live() && !b->object_->freed_) {
+            // Not before its Begin: one made during this frame waits for the next.
+            if (b->begun_ && b->live() && !b->object_->freed_) {
                 b->PhysicsTick();
             }
         }
@@ -581,7 +639,7 @@ void World::RunTicks() {
     const std::size_t n = behaviours_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Behaviour* b = behaviours_[i];
-        if (b->live() && !b->object_->freed_) {
+        if (b->begun_ && b->live() && !b->object_->freed_) {
             b->Tick();
         }
     }
@@ -644,6 +702,7 @@ void World::EndFrame() {
     }
     destroyQueue_.clear();
     CompactLists();
+    inFrame_ = false;
     if (pendingScene_ >= 0) {
         int index = pendingScene_;
         pendingScene_ = -1;

@@ -4,6 +4,7 @@
 // hands behaviours the services they use. Deterministic: every "for each"
 // goes in creation order.
 
+#include <cassert>
 #include <functional>
 #include <memory>
 #include <string>
@@ -68,6 +69,7 @@ public:
     template <class T>
     T& AddComponent(SceneObject& object) {
         const TypeInfo* type = registry_->Find(typeid(T));
+        assert(type != nullptr && "register the component type first");
         return static_cast<T&>(AddComponent(object, *type));
     }
     // Copies a template (or any object) with all its components, as a root
@@ -101,7 +103,9 @@ public:
     // Takes effect at the end of the frame.
     void LoadScene(int index) { pendingScene_ = index; }
     // Loads now (boot, tests). On bad content nothing of the new scene
-    // starts, the errors are logged and the current scene stays.
+    // starts, the errors are logged and the current scene stays. Refused
+    // (and logged) inside a frame, where it would free the running hook's
+    // own object: hooks use LoadScene.
     bool LoadSceneNow(int index);
     bool LoadSceneFile(const std::string& file, int index);
     int sceneIndex() const { return sceneIndex_; }
@@ -158,6 +162,8 @@ private:
     void DestroyTree(SceneObject& object);
     void StopSequencesOf(const Behaviour& behaviour);
     void RefreshActive(SceneObject& object, bool parentActive);
+    void MarkActive(SceneObject& object, bool parentActive);
+    void StartTree(SceneObject& object);
     void GoLive(Component& c);
     void GoUnlive(Component& c);
     void AttachComponent(SceneObject& object, std::unique_ptr<Component> component,
@@ -197,6 +203,7 @@ private:
     bool listsDirty_ = false;
     bool updatersDirty_ = false;
     int building_ = 0;  // > 0 while a tree is being built: no hooks yet
+    bool inFrame_ = false;  // hooks may be running: from the start of Frame to its scene load
 
     std::string contentDir_ = "content";
     int pendingScene_ = -1;

@@ -11,7 +11,7 @@
 namespace pullback {
 
 class RewardedBox : public pb::Behaviour {
-public:
+  public:
     static inline pb::Ref<RewardedBox> instance;
     static constexpr int kChests = 9;
 
@@ -24,6 +24,8 @@ public:
     std::vector<pb::Ref<pb::Image>> UnLockChest;
 
     void Begin() override;
+    // Closing the room mid-count pays the rest of that chest at once.
+    void Deactivate() override;
     void Btn_Click(int value);
     void Nothanks();
     void WatchVideo();
@@ -32,11 +34,15 @@ public:
     bool counting() const { return getcoin != 0; }
     static void Declare(pb::Declaration<RewardedBox>& d);
 
-private:
+  private:
     void DrawValues();
     pb::Sequence CoinCounter();
+    void AddCoins(int n) const;
+    void EndCount();
+    void FinishCountNow();
     int getcoin = 0;
     int boxCount = 0;
+    int counted = 0;  // coins of the running count paid so far
 };
 
 }  // namespace pullback

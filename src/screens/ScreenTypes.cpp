@@ -1,10 +1,11 @@
 #include "boot/GameTypes.h"
 #include "platform/ComponentRegistry.h"
+#include "screens/UI_Handler.h"
 
 namespace pullback {
 
 void RegisterScreenTypes(pb::ComponentRegistry& registry) {
-    (void)registry;
+    registry.Register<UI_Handler>("UI_Handler");
 }
 
 }  // namespace pullback

@@ -14,6 +14,8 @@ enum class Route : std::int32_t { Unknown = 0, Straight = 1, Left = 2, Right = 3
 class GroundControl : public pb::Behaviour {
 public:
     std::vector<pb::Ref<pb::SceneObject>> defaultGroundList;
+    // Each listed template's position at the moment Spawner listed it, one per
+    // defaultGroundList entry: resetGame puts templates moved by recycle back.
     std::vector<pb::Vec3> defaultGroundPosList;
     std::list<pb::Ref<pb::SceneObject>> grounds;
 

@@ -1,10 +1,14 @@
 #include "boot/GameTypes.h"
 #include "platform/ComponentRegistry.h"
+#include "world/GroundControl.h"
+#include "world/LevelManager.h"
 
 namespace pullback {
 
 void RegisterWorldTypes(pb::ComponentRegistry& registry) {
-    (void)registry;
+    registry.Register<LevelManager>("LevelManager");
+    registry.Register<GroundControl>("GroundControl");
+    registry.Register<Ground>("Ground");
 }
 
 }  // namespace pullback

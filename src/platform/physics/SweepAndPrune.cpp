@@ -20,6 +20,30 @@ void SweepAndPrune::Store(std::size_t position, const Entry& entry) {
     positionOfSlot_[entry.rest.slot] = static_cast<std::uint32_t>(position);
 }
 
+std::uint32_t SweepAndPrune::SlotOf(std::uint32_t id) const {
+    if (id < kFlatIds) {
+        return id < flatSlotOfId_.size() ? flatSlotOfId_[id] : kNone;
+    }
+    auto it = slotOfLargeId_.find(id);
+    return it == slotOfLargeId_.end() ? kNone : it->second;
+}
+
+void SweepAndPrune::SetSlot(std::uint32_t id, std::uint32_t slot) {
+    if (id >= kFlatIds) {
+        if (slot == kNone) {
+            slotOfLargeId_.erase(id);
+        } else {
+            slotOfLargeId_[id] = slot;
+        }
+        return;
+    }
+    if (id >= flatSlotOfId_.size()) {
+        std::size_t grown = std::max<std::size_t>(id + 1, flatSlotOfId_.size() * 2);
+        flatSlotOfId_.resize(std::min<std::size_t>(grown, kFlatIds), kNone);
+    }
+    flatSlotOfId_[id] = slot;
+}
+
 void SweepAndPrune::Reserve(std::size_t count) {
     spans_.reserve(count);
     rests_.reserve(count);
@@ -27,7 +51,7 @@ void SweepAndPrune::Reserve(std::size_t count) {
     merged_.reserve(count);
     positionOfSlot_.reserve(count);
     freeSlots_.reserve(count);
-    slotOfId_.reserve(count);
+    flatSlotOfId_.reserve(count);
 }
 
 void SweepAndPrune::Insert(std::uint32_t id, const Aabb& bounds) {
@@ -40,26 +64,29 @@ void SweepAndPrune::Insert(std::uint32_t id, const Aabb& bounds) {
         slot = freeSlots_.back();
         freeSlots_.pop_back();
     }
-    slotOfId_.emplace(id, slot);
+    SetSlot(id, slot);
+    ++size_;
     spans_.emplace_back();
     rests_.emplace_back();
     Store(spans_.size() - 1, MakeEntry(slot, id, bounds));
 }
 
 void SweepAndPrune::Update(std::uint32_t id, const Aabb& bounds) {
-    auto it = slotOfId_.find(id);
-    assert(it != slotOfId_.end() && "update of an id never inserted");
-    std::uint32_t position = positionOfSlot_[it->second];
-    Store(position, MakeEntry(it->second, id, bounds));
-    moved_ = moved_ || position < sorted_;
+    std::uint32_t slot = SlotOf(id);
+    assert(slot != kNone && "update of an id never inserted");
+    std::uint32_t position = positionOfSlot_[slot];
+    // Only a new lowest z can break the order.
+    moved_ = moved_ || (position < sorted_ && spans_[position].minZ != bounds.min.z);
+    Store(position, MakeEntry(slot, id, bounds));
 }
 
 void SweepAndPrune::Remove(std::uint32_t id) {
-    auto it = slotOfId_.find(id);
-    assert(it != slotOfId_.end() && "removal of an id never inserted");
-    rests_[positionOfSlot_[it->second]].slot = kDead;
-    freeSlots_.push_back(it->second);
-    slotOfId_.erase(it);
+    std::uint32_t slot = SlotOf(id);
+    assert(slot != kNone && "removal of an id never inserted");
+    rests_[positionOfSlot_[slot]].slot = kDead;
+    freeSlots_.push_back(slot);
+    SetSlot(id, kNone);
+    --size_;
     ++dead_;
 }
 

@@ -2,7 +2,7 @@
 // Broadphase along z, the road axis: boxes sorted by their lowest z, then one
 // sweep that pairs each box with the boxes starting before it ends. Levels
 // lie along a road, so few boxes share a stretch of z and the sweep is linear
-// in the number of boxes plus the pairs it finds.
+// in the number of boxes plus the pairs that overlap in z.
 //
 // Between steps most boxes keep their place in the order, so the order is
 // repaired by insertion sort (linear when nearly sorted) and falls back to a
@@ -27,13 +27,17 @@ class SweepAndPrune {
 
     // Room for this many boxes without growing.
     void Reserve(std::size_t count);
-    // `id` is the caller's and must not be present already.
+    // `id` is the caller's and must not be present already. Small ids (an
+    // index, below kFlatIds) are looked up in a flat table, larger ones in a
+    // hash map: both work, small ones are faster.
     void Insert(std::uint32_t id, const Aabb& bounds);
-    // `id` must be present.
+    // `id` must be present. Cheap when the bounds did not change.
     void Update(std::uint32_t id, const Aabb& bounds);
     void Remove(std::uint32_t id);
-    bool Contains(std::uint32_t id) const { return slotOfId_.count(id) != 0; }
-    std::size_t Size() const { return slotOfId_.size(); }
+    bool Contains(std::uint32_t id) const { return SlotOf(id) != kNone; }
+    std::size_t Size() const { return size_; }
+
+    static constexpr std::uint32_t kFlatIds = 1u << 20;
 
     // Every pair of present boxes whose bounds overlap or touch on all three
     // axes, as (smaller id, larger id), sorted. Valid until the next call.
@@ -55,6 +59,7 @@ class SweepAndPrune {
         Rest rest;
     };
     static constexpr std::uint32_t kDead = UINT32_MAX;
+    static constexpr std::uint32_t kNone = UINT32_MAX;
     static bool Before(const Entry& a, const Entry& b) {
         return a.span.minZ < b.span.minZ || (a.span.minZ == b.span.minZ && a.rest.id < b.rest.id);
     }
@@ -78,8 +83,13 @@ class SweepAndPrune {
     bool moved_ = false;
     std::vector<Entry> scratch_, merged_;
 
+    std::uint32_t SlotOf(std::uint32_t id) const;
+    void SetSlot(std::uint32_t id, std::uint32_t slot);
+
     // Slots are stable handles for a box while its entry moves in the order.
-    std::unordered_map<std::uint32_t, std::uint32_t> slotOfId_;
+    std::vector<std::uint32_t> flatSlotOfId_;  // kNone where absent
+    std::unordered_map<std::uint32_t, std::uint32_t> slotOfLargeId_;
+    std::size_t size_ = 0;
     std::vector<std::uint32_t> positionOfSlot_;
     std::vector<std::uint32_t> freeSlots_;
 

@@ -151,9 +151,9 @@ TEST(ObbTest, PenetrationIsTheSmallestPushOutOfB) {
     EXPECT_FALSE(Penetration(Box({0, 1.01f, 0}, {1, 1, 1}), floor).has_value());
 }
 
-// Random box pairs, a third of them with parallel edges. For every overlapping
-// pair, moving a by a little less than the push leaves it overlapping and a
-// little more frees it: the push is the least over the axes, in the right
+// Random box pairs, two thirds of them with parallel edges. Moved by exactly
+// the push, a rests touching b; by a little less it still overlaps, by a
+// little more it is free: the push is the least over the axes, in the right
 // direction. A point inside both boxes proves an overlap the test must see.
 TEST(ObbTest, RandomPairsAgreeWithPushesAndSamples) {
     Random random(7);

@@ -51,11 +51,15 @@ class RandomRoad {
         Vec3 d{Coord(-1, 1), 0, Coord(-2, 2)};
         return {box.min + d, box.max + d};
     }
-    std::uint32_t FreshId(const std::map<std::uint32_t, Aabb>& present) {
-        // Sparse ids, as handles with generations would be.
+    // Small ids as indices would be, large ones as handles with generations
+    // (past SweepAndPrune::kFlatIds), or a mix of both.
+    enum class Ids { Small, Large, Mixed };
+    std::uint32_t FreshId(const std::map<std::uint32_t, Aabb>& present, Ids ids) {
         std::uint32_t id;
         do {
-            id = static_cast<std::uint32_t>(random_.Range(0, 1 << 30)) * 3u + 7u;
+            bool large = ids == Ids::Large || (ids == Ids::Mixed && Roll(2) == 0);
+            id = large ? static_cast<std::uint32_t>(random_.Range(0, 1 << 30)) * 3u + 7u
+                       : static_cast<std::uint32_t>(random_.Range(2, 3000));
         } while (present.count(id) != 0);
         return id;
     }
@@ -72,8 +76,9 @@ class RandomRoad {
 // Inserts, nudges, teleports and removals over many steps, checked against
 // every pair a brute-force bounds test finds.
 TEST(SweepAndPruneTest, FindsExactlyTheBruteForcePairs) {
-    for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+    for (std::uint64_t seed = 1; seed <= 9; ++seed) {
         RandomRoad road(seed);
+        const auto ids = static_cast<RandomRoad::Ids>(seed % 3);
         SweepAndPrune sap;
         std::map<std::uint32_t, Aabb> present;
         // A road under everything, spanning all of z.
@@ -84,7 +89,7 @@ TEST(SweepAndPruneTest, FindsExactlyTheBruteForcePairs) {
                 "seed " + std::to_string(seed) + " step " + std::to_string(step);
             int inserts = step < 5 ? 40 : road.Roll(6);
             for (int i = 0; i < inserts; ++i) {
-                std::uint32_t id = road.FreshId(present);
+                std::uint32_t id = road.FreshId(present, ids);
                 present[id] = road.Box();
                 sap.Insert(id, present[id]);
             }

@@ -1,0 +1,32 @@
+#include "boot/Loading.h"
+
+#include "boot/SavedKeys.h"
+#include "platform/Declaration.h"
+#include "platform/ProgressStore.h"
+#include "platform/World.h"
+
+namespace pullback {
+
+namespace {
+constexpr int kTutorialScene = 1;
+constexpr int kGameScene = 2;
+}  // namespace
+
+void Loading::Init() {
+    pb::ProgressStore& store = world().store();
+    if (!store.HasKey(keys::Tutorial)) {
+        store.SetInt(keys::Tutorial, 0);
+    }
+}
+
+void Loading::Begin() { StartSequence("delayLoad", delayLoad()); }
+
+pb::Sequence Loading::delayLoad() {
+    co_await pb::Wait{1.0};
+    // Any value but 0 counts as finished: only the finish ever writes it.
+    world().LoadScene(world().store().GetInt(keys::Tutorial) != 0 ? kGameScene : kTutorialScene);
+}
+
+void Loading::Declare(pb::Declaration<Loading>& d) { (void)d; }
+
+}  // namespace pullback

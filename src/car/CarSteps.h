@@ -1,0 +1,35 @@
+#pragma once
+// Small steps the car's zone rules and run end share.
+
+#include <string>
+
+#include "car/CameraFollow.h"
+#include "platform/Text.h"
+#include "platform/World.h"
+
+namespace pullback::carsteps {
+
+inline void Show(const pb::Ref<pb::SceneObject>& object, bool shown) {
+    if (pb::SceneObject* o = object.get()) {
+        o->SetActive(shown);
+    }
+}
+
+inline void SetNumber(const pb::Ref<pb::Text>& label, int value) {
+    if (pb::Text* text = label.get()) {
+        text->SetText(std::to_string(value));
+    }
+}
+
+// Switches the follower of the camera tagged "MainCamera": off, the camera
+// stays where it is. Returns it, or null when the scene has none.
+inline CameraFollow* SwitchCamera(const pb::World& world, bool on) {
+    pb::SceneObject* camera = world.FindWithTag("MainCamera");
+    CameraFollow* follow = camera != nullptr ? camera->Get<CameraFollow>() : nullptr;
+    if (follow != nullptr) {
+        follow->SetEnabled(on);
+    }
+    return follow;
+}
+
+}  // namespace pullback::carsteps

@@ -1,0 +1,92 @@
+#include "world/GroundControl.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/Declaration.h"
+#include "platform/World.h"
+#include "world/LevelManager.h"
+
+namespace pullback {
+
+namespace {
+// Chunk copies sit at this lateral and vertical offset, this far apart; the
+// chunk templates are built to these numbers.
+constexpr float kChunkX = 10.0f;
+constexpr float kChunkY = -1.6f;
+constexpr float kChunkSpacing = 1589.5f;
+}  // namespace
+
+void GroundControl::Begin() {
+    defaultGroundList.clear();
+    defaultGroundPosList.clear();
+    grounds.clear();
+    Spawner();
+}
+
+void GroundControl::Spawner() {
+    const LevelManager* levels = LevelManager::Instance.get();
+    if (levels == nullptr) {
+        return;
+    }
+    const int index = levels->Currentlevel;
+    if (index < 0 || static_cast<std::size_t>(index) >= levels->levels.size()) {
+        // Only a hand-edited store or a wrong debug level gets here.
+        world().log().Error("GroundControl: level " + std::to_string(index + 1) +
+                            " is not in the catalogue of " + std::to_string(levels->levels.size()) +
+                            "; no road laid");
+        return;
+    }
+    for (const pb::Prefab& chunk : levels->levels[static_cast<std::size_t>(index)].levelChunks) {
+        pb::SceneObject* source = chunk.root.get();
+        if (source == nullptr) {
+            continue;
+        }
+        defaultGroundList.push_back(chunk.root);
+        // Where the template stands now, so resetGame can undo what recycle moved.
+        defaultGroundPosList.push_back(source->position());
+        grounds.push_back(chunk.root);
+        world().Instantiate(*source, {kChunkX, kChunkY, FirstPos}, pb::Quat::Identity());
+        FirstPos += kChunkSpacing;
+    }
+}
+
+void GroundControl::recycle() {
+    if (grounds.empty()) {
+        return;
+    }
+    pb::SceneObject* first = grounds.front().get();
+    pb::SceneObject* last = grounds.back().get();
+    grounds.splice(grounds.end(), grounds, grounds.begin());
+    if (first == nullptr || last == nullptr) {
+        return;
+    }
+    first->SetRotation(last->rotation());
+    if (next == Route::Unknown) {
+        next = Route::Straight;
+    }
+    if (next == Route::Straight) {
+        // Along first's own forward axis, by last's length (its local z scale).
+        first->SetPosition(last->position());
+        first->SetPosition(first->position() + first->forward() * last->localScale().z);
+        next = Route::Unknown;
+    }
+}
+
+void GroundControl::resetGame() {
+    const std::size_t n = std::min(defaultGroundList.size(), defaultGroundPosList.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (pb::SceneObject* chunk = defaultGroundList[i].get()) {
+            chunk->SetPosition(defaultGroundPosList[i]);
+            chunk->SetRotation(pb::Quat::Identity());
+        }
+    }
+    // FirstPos is kept: the new copies continue the road beyond the old ones.
+    Begin();
+}
+
+void GroundControl::Declare(pb::Declaration<GroundControl>& d) {
+    d.Op("recycle", &GroundControl::recycle).Op("resetGame", &GroundControl::resetGame);
+}
+
+}  // namespace pullback

@@ -1,0 +1,163 @@
+// The command line of `pullback`: commands, options with their values in
+// either spelling, and the mistakes that must stop it before anything runs.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../../apps/cli/Options.h"
+
+namespace pb::cli {
+namespace {
+
+using Args = std::vector<std::string>;
+
+std::string Joined(const Args& args) {
+    std::string s;
+    for (const auto& a : args) {
+        s += (s.empty() ? "" : " ") + a;
+    }
+    return s;
+}
+
+TEST(CliOptions, RunTakesEveryOption) {
+    CommandLine cl =
+        ParseCommandLine({"run", "--content", "c", "--save", "s.sqlite", "--seed", "42", "--script",
+                          "p.script", "--seconds", "2.5", "--trace", "t.jsonl"});
+    ASSERT_EQ(cl.error, "");
+    EXPECT_EQ(cl.command, Command::Run);
+    EXPECT_FALSE(cl.help);
+    EXPECT_EQ(cl.run.contentDir, "c");
+    EXPECT_EQ(cl.run.saveFile, "s.sqlite");
+    EXPECT_FALSE(cl.run.fresh);
+    EXPECT_EQ(cl.run.seed, 42u);
+    EXPECT_EQ(cl.run.scriptFile, "p.script");
+    ASSERT_TRUE(cl.run.seconds.has_value());
+    EXPECT_DOUBLE_EQ(*cl.run.seconds, 2.5);
+    EXPECT_EQ(cl.run.traceFile, "t.jsonl");
+}
+
+TEST(CliOptions, RunDefaults) {
+    CommandLine cl = ParseCommandLine({"run"});
+    ASSERT_EQ(cl.error, "");
+    EXPECT_EQ(cl.run.contentDir, "") << "empty means the build's content";
+    EXPECT_EQ(cl.run.saveFile, "");
+    EXPECT_FALSE(cl.run.fresh);
+    EXPECT_EQ(cl.run.seed, 1u);
+    EXPECT_EQ(cl.run.scriptFile, "");
+    EXPECT_FALSE(cl.run.seconds.has_value()) << "5 s without a script is the runner's default";
+    EXPECT_EQ(cl.run.traceFile, "-");
+}
+
+TEST(CliOptions, ValuesAfterAnEqualsSign) {
+    CommandLine cl = ParseCommandLine(
+        {"run", "--seed=7", "--fresh", "--trace=-", "--seconds=0", "--content=a=b"});
+    ASSERT_EQ(cl.error, "");
+    EXPECT_EQ(cl.run.seed, 7u);
+    EXPECT_TRUE(cl.run.fresh);
+    EXPECT_EQ(cl.run.traceFile, "-");
+    EXPECT_EQ(cl.run.seconds.value_or(-1), 0.0);
+    EXPECT_EQ(cl.run.contentDir, "a=b") << "only the first '=' splits";
+}
+
+TEST(CliOptions, HelpForEachCommand) {
+    struct Case {
+        Args args;
+        Command command;
+    };
+    const Case cases[] = {
+        {{"--help"}, Command::Usage},
+        {{"-h"}, Command::Usage},
+        {{"help"}, Command::Usage},
+        {{"run", "--help"}, Command::Run},
+        {{"run", "--fresh", "-h"}, Command::Run},
+        {{"validate", "--help"}, Command::Validate},
+    };
+    for (const Case& c : cases) {
+        CommandLine cl = ParseCommandLine(c.args);
+        EXPECT_EQ(cl.error, "") << Joined(c.args);
+        EXPECT_TRUE(cl.help) << Joined(c.args);
+        EXPECT_EQ(cl.command, c.command) << Joined(c.args);
+    }
+}
+
+TEST(CliOptions, ValidateTakesAContentDirectory) {
+    CommandLine cl = ParseCommandLine({"validate", "--content", "somewhere"});
+    ASSERT_EQ(cl.error, "");
+    EXPECT_EQ(cl.command, Command::Validate);
+    EXPECT_EQ(cl.validate.contentDir, "somewhere");
+}
+
+TEST(CliOptions, MistakesAreRefused) {
+    struct Case {
+        Args args;
+        const char* reason;  // part of the message
+    };
+    const Case cases[] = {
+        {{}, "no command"},
+        {{"play"}, "unknown command \"play\""},
+        {{"run", "--speed", "2"}, "unknown option \"--speed\""},
+        {{"run", "content"}, "unknown option \"content\""},
+        {{"validate", "--fresh"}, "unknown option \"--fresh\" for validate"},
+        {{"run", "--seed"}, "--seed needs a value"},
+        {{"run", "--seed", "-1"}, "--seed needs a whole number"},
+        {{"run", "--seed", "1.5"}, "--seed needs a whole number"},
+        {{"run", "--seed", "18446744073709551616"}, "--seed needs a whole number"},
+        {{"run", "--seconds", "-1"}, "--seconds needs a number"},
+        {{"run", "--seconds", "soon"}, "--seconds needs a number"},
+        {{"run", "--seconds="}, "--seconds needs a value"},
+        {{"run", "--trace"}, "--trace needs a value"},
+        {{"run", "--script"}, "--script needs a value"},
+        {{"run", "--save"}, "--save needs a value"},
+        {{"run", "--content"}, "--content needs a value"},
+        {{"validate", "--content"}, "--content needs a value"},
+        {{"run", "--fresh=yes"}, "--fresh takes no value"},
+        {{"run", "--save", "s", "--fresh"}, "--save and --fresh exclude each other"},
+        {{"run", "--fresh", "--save=s"}, "--save and --fresh exclude each other"},
+        {{"--help", "run"}, "pullback run --help"},
+    };
+    for (const Case& c : cases) {
+        CommandLine cl = ParseCommandLine(c.args);
+        EXPECT_NE(cl.error.find(c.reason), std::string::npos)
+            << "'" << Joined(c.args) << "' gave: '" << cl.error << "'";
+    }
+}
+
+TEST(CliOptions, NumbersMustBeWholeWords) {
+    struct Case {
+        const char* word;
+        bool isDecimal;
+        bool isInt32;
+    };
+    const Case cases[] = {
+        {"0", true, true},          {"-12", true, true},         {"+3", true, false},
+        {"2147483647", true, true}, {"2147483648", true, false}, {"1.5", true, false},
+        {".5", true, false},        {"5.", true, false},         {"1e3", true, false},
+        {"1E-3", true, false},      {"", false, false},          {" 1", false, false},
+        {"1 ", false, false},       {"1e", false, false},        {"0x10", false, false},
+        {"inf", false, false},      {"nan", false, false},       {"1,5", false, false},
+        {"-", false, false},        {"e3", false, false},
+    };
+    for (const Case& c : cases) {
+        double d = 0;
+        std::int32_t i = 0;
+        EXPECT_EQ(ParseDecimal(c.word, d), c.isDecimal) << "'" << c.word << "'";
+        EXPECT_EQ(ParseInt32(c.word, i), c.isInt32) << "'" << c.word << "'";
+    }
+}
+
+TEST(CliOptions, HelpTextsNameEveryOption) {
+    const std::string run = RunHelp("/somewhere/content");
+    for (const char* word : {"--content", "--save", "--fresh", "--seed", "--script", "--seconds",
+                             "--trace", "--help", "/somewhere/content"}) {
+        EXPECT_NE(run.find(word), std::string::npos) << word;
+    }
+    const std::string validate = ValidateHelp("/somewhere/content");
+    for (const char* word : {"--content", "--help", "/somewhere/content"}) {
+        EXPECT_NE(validate.find(word), std::string::npos) << word;
+    }
+}
+
+}  // namespace
+}  // namespace pb::cli

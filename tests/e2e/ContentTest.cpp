@@ -1,0 +1,288 @@
+// The game's real content: every scene builds, every file is in use, and the
+// layout rules the behaviours rely on hold (the sound names, the finish
+// chunk closing every level, trigger boxes on everything that ends a run,
+// the tutorial prompts in road order).
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "audio/AudioManager.h"
+#include "platform/PhysicsBody.h"
+#include "support/GameFixture.h"
+#include "world/LevelManager.h"
+
+namespace pullback::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kContent = PULLBACK_CONTENT_DIR;
+constexpr float kChunkLength = 1589.5f;
+
+nlohmann::json ReadJson(const fs::path& file) {
+    std::ifstream in(file);
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+std::string SceneFile(int index) { return kContent + "/" + pb::World::SceneFileName(index); }
+
+std::string Describe(const std::vector<pb::ContentError>& errors) {
+    std::string text;
+    for (const auto& e : errors) {
+        text += "\n  " + e.ToString();
+    }
+    return text;
+}
+
+// Every object of a tree, the root first.
+void Collect(const pb::SceneObject& object, std::vector<const pb::SceneObject*>& out) {
+    out.push_back(&object);
+    for (const pb::SceneObject* child : object.children()) {
+        Collect(*child, out);
+    }
+}
+
+const pb::SceneObject* FindIn(const pb::SceneObject& root, const std::string& name) {
+    std::vector<const pb::SceneObject*> all;
+    Collect(root, all);
+    for (const auto* o : all) {
+        if (o->name() == name) {
+            return o;
+        }
+    }
+    return nullptr;
+}
+
+bool EndsARun(const pb::SceneObject& o) {
+    static const std::set<std::string> tags = {"Hurdle", "Punch", "UpDown", "emptyspace"};
+    return tags.count(o.tag()) > 0 || o.name() == "MoveUp";
+}
+
+struct SceneCase {
+    int index;
+    const char* name;
+};
+
+TEST(ContentTest, EverySceneBuildsWithoutMistakes) {
+    const SceneCase cases[] = {{0, "BootScene"}, {1, "TutorialScene"}, {2, "GameScene"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        nlohmann::json scene = ReadJson(SceneFile(c.index));
+        ASSERT_FALSE(scene.is_discarded()) << SceneFile(c.index) << " is not JSON";
+        EXPECT_EQ(scene.value("name", ""), c.name);
+        EXPECT_EQ(scene.value("index", -1), c.index);
+
+        pb::ComponentRegistry registry;
+        RegisterGameTypes(registry);
+        pb::Log log;
+        log.SetEcho(false);
+        pb::World world(registry, log);
+        const auto errors = world.CheckSceneFile(SceneFile(c.index));
+        EXPECT_TRUE(errors.empty()) << Describe(errors);
+    }
+}
+
+TEST(ContentTest, EveryTemplateAndPartIsUsedByAScene) {
+    std::set<std::string> used;
+    for (int index = 0; index < 3; ++index) {
+        nlohmann::json scene = ReadJson(SceneFile(index));
+        for (const auto& t : scene.value("templates", nlohmann::json::array())) {
+            used.insert(t.get<std::string>());
+        }
+        for (const auto& o : scene.value("objects", nlohmann::json::array())) {
+            if (o.contains("include")) {
+                used.insert(o["include"].get<std::string>());
+            }
+        }
+    }
+    for (const char* folder : {"templates", "parts"}) {
+        for (const auto& entry : fs::directory_iterator(kContent + "/" + folder)) {
+            const std::string relative =
+                std::string(folder) + "/" + entry.path().filename().string();
+            EXPECT_TRUE(used.count(relative))
+                << relative << " is listed by no scene, so nothing checks it";
+        }
+    }
+}
+
+class ContentSceneTest : public GameFixture {
+  protected:
+    bool Load(int index) {
+        const bool ok = world.LoadSceneFile(SceneFile(index), index);
+        EXPECT_TRUE(ok) << Describe(world.lastErrors());
+        return ok;
+    }
+};
+
+TEST_F(ContentSceneTest, SoundRegistryNamesEverySoundTheGamePlays) {
+    struct Expected {
+        const char* name;
+        bool loop;
+    };
+    // Loops are stopped by their callers; one-shots end on their own.
+    const Expected expected[] = {
+        {"Bg", true},         {"CarRun", true},    {"CarSlowDown", true},  {"CarSlowBack", true},
+        {"CarDrag", true},    {"Boost", false},    {"Hurdle", false},      {"PunchHit", false},
+        {"WoodenHit", false}, {"BlockHit", false}, {"TrafficSound", true}, {"TrainSound", true},
+        {"GateSound", true},  {"Complete", false}, {"Coin", false},        {"Star", false},
+        {"ChestOpen", false}, {"Random", false},
+    };
+    ASSERT_TRUE(Load(0));
+    AudioManager* audio = AudioManager::instance.get();
+    ASSERT_NE(audio, nullptr) << "the boot scene holds no sound registry";
+    EXPECT_EQ(audio->sounds.size(), std::size(expected)) << "an entry no caller plays";
+    for (const auto& e : expected) {
+        auto it = std::find_if(audio->sounds.begin(), audio->sounds.end(),
+                               [&](const Sound& s) { return s.SoundName == e.name; });
+        ASSERT_NE(it, audio->sounds.end()) << "no sound named " << e.name;
+        EXPECT_EQ(it->loop, e.loop) << e.name;
+        EXPECT_FALSE(it->clip.synth.empty()) << e.name << " has no synthesis hint";
+        if (!e.loop) {
+            EXPECT_GT(it->clip.length, 0.05f) << e.name;
+            EXPECT_LE(it->clip.length, 3.0f) << e.name << " is long for a one-shot";
+        }
+    }
+}
+
+struct PlaySceneCase {
+    int index;
+    std::size_t minLevels;
+    std::size_t minChunks;
+};
+
+class PlaySceneContentTest : public ContentSceneTest,
+                             public ::testing::WithParamInterface<PlaySceneCase> {};
+
+TEST_P(PlaySceneContentTest, EveryLevelEndsAtTheFinishChunkOverTheGround) {
+    const PlaySceneCase c = GetParam();
+    ASSERT_TRUE(Load(c.index));
+    LevelManager* levels = LevelManager::Instance.get();
+    ASSERT_NE(levels, nullptr);
+    ASSERT_GE(levels->levels.size(), c.minLevels);
+
+    std::size_t longest = 0;
+    for (std::size_t k = 0; k < levels->levels.size(); ++k) {
+        SCOPED_TRACE("level " + std::to_string(k + 1));
+        const auto& chunks = levels->levels[k].levelChunks;
+        ASSERT_GE(chunks.size(), c.minChunks);
+        EXPECT_LE(chunks.size(), 4u);
+        for (std::size_t i = 0; i < chunks.size(); ++i) {
+            ASSERT_TRUE(chunks[i]) << "chunk " << i << " is not a template";
+            const bool finish = chunks[i].root->name() == "Chunk_Finish";
+            EXPECT_EQ(finish, i + 1 == chunks.size())
+                << "the finish chunk must close the level, once: chunk " << i;
+        }
+        longest = std::max(longest, chunks.size());
+    }
+
+    const pb::SceneObject* ground = world.Find("WholeGroundCollider");
+    ASSERT_NE(ground, nullptr);
+    const pb::BoxCollider* floor = ground->Get<pb::BoxCollider>();
+    ASSERT_NE(floor, nullptr);
+    EXPECT_FALSE(floor->isTrigger()) << "the level chest lands on it";
+    const float z = ground->position().z + floor->center.z;
+    EXPECT_LE(z - floor->size.z / 2, 0.0f);
+    EXPECT_GE(z + floor->size.z / 2, static_cast<float>(longest) * kChunkLength)
+        << "the floor must reach the end of the longest level";
+    EXPECT_NEAR(ground->position().y + floor->center.y + floor->size.y / 2, -4.22f, 1e-3f)
+        << "its top is where the car's wheels rest";
+
+    const pb::SceneObject* car = world.FindWithTag("Car");
+    ASSERT_NE(car, nullptr);
+    EXPECT_NEAR(car->position().x, 1.17f, 1e-4f);
+    EXPECT_NEAR(car->position().y, -3.62f, 1e-4f);
+    EXPECT_NE(world.FindWithTag("MainCamera"), nullptr);
+}
+
+TEST_P(PlaySceneContentTest, FinishChunkHoldsWhatTheFinishLooksUp) {
+    ASSERT_TRUE(Load(GetParam().index));
+    const pb::SceneObject* finish = world.FindTemplate("Chunk_Finish");
+    ASSERT_NE(finish, nullptr);
+    for (const char* name : {"PlayerWinPoint", "ChestPoint", "ItemSparkleYellow"}) {
+        EXPECT_NE(FindIn(*finish, name), nullptr) << name;
+    }
+    std::vector<const pb::SceneObject*> all;
+    Collect(*finish, all);
+    EXPECT_EQ(std::count_if(all.begin(), all.end(),
+                            [](const pb::SceneObject* o) { return o->tag() == "Finish"; }),
+              1);
+    EXPECT_EQ(std::count_if(all.begin(), all.end(),
+                            [](const pb::SceneObject* o) { return o->tag() == "Key"; }),
+              1)
+        << "one key marker per level";
+    const pb::SceneObject* win = FindIn(*finish, "PlayerWinPoint");
+    const pb::SceneObject* drop = FindIn(*finish, "ChestPoint");
+    ASSERT_TRUE(win && drop);
+    // The chest falls straight down; it must miss the parked car (4 long).
+    EXPECT_GT(drop->position().z - win->position().z, 2.0f + 1.2f);
+    EXPECT_GT(drop->position().y, win->position().y);
+}
+
+TEST_P(PlaySceneContentTest, EverythingThatEndsARunCarriesATriggerBox) {
+    ASSERT_TRUE(Load(GetParam().index));
+    LevelManager* levels = LevelManager::Instance.get();
+    ASSERT_NE(levels, nullptr);
+    std::set<const pb::SceneObject*> chunks;
+    for (const auto& level : levels->levels) {
+        for (const auto& chunk : level.levelChunks) {
+            chunks.insert(chunk.root.get());
+        }
+    }
+    int hazards = 0;
+    for (const pb::SceneObject* chunk : chunks) {
+        std::vector<const pb::SceneObject*> all;
+        Collect(*chunk, all);
+        for (const auto* o : all) {
+            if (!EndsARun(*o)) {
+                continue;
+            }
+            ++hazards;
+            const pb::BoxCollider* box = o->Get<pb::BoxCollider>();
+            ASSERT_NE(box, nullptr) << chunk->name() << "/" << o->name() << " has no box";
+            EXPECT_TRUE(box->isTrigger()) << chunk->name() << "/" << o->name();
+        }
+    }
+    EXPECT_GT(hazards, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, PlaySceneContentTest,
+                         ::testing::Values(PlaySceneCase{1, 1, 2}, PlaySceneCase{2, 10, 2}),
+                         [](const ::testing::TestParamInfo<PlaySceneCase>& param) {
+                             return std::string(param.param.index == 1 ? "Tutorial" : "Game");
+                         });
+
+TEST_F(ContentSceneTest, TutorialPromptsComeInRoadOrderAroundItsOneHazard) {
+    ASSERT_TRUE(Load(1));
+    const pb::SceneObject* road = world.FindTemplate("Chunk_Tutorial");
+    ASSERT_NE(road, nullptr);
+    const char* order[] = {"TouchTextActive", "TutorialTextActive", "TutorialTextDeactive",
+                           "TutorialTextPerfectActive", "TutorialTextPerfectDeactive"};
+    std::vector<float> z;
+    for (const char* name : order) {
+        const pb::SceneObject* trigger = FindIn(*road, name);
+        ASSERT_NE(trigger, nullptr) << name;
+        const pb::BoxCollider* box = trigger->Get<pb::BoxCollider>();
+        ASSERT_TRUE(box && box->isTrigger()) << name << " needs a trigger box";
+        z.push_back(trigger->position().z);
+    }
+    EXPECT_TRUE(std::is_sorted(z.begin(), z.end()));
+
+    std::vector<const pb::SceneObject*> all;
+    Collect(*road, all);
+    std::vector<const pb::SceneObject*> hazards;
+    std::copy_if(all.begin(), all.end(), std::back_inserter(hazards),
+                 [](const pb::SceneObject* o) { return EndsARun(*o); });
+    ASSERT_EQ(hazards.size(), 1u) << "the tutorial teaches one stop";
+    // The "wait, then go" prompt is up while the car approaches the hazard.
+    EXPECT_GT(hazards[0]->position().z, z[3]);
+    EXPECT_LT(hazards[0]->position().z, z[4]);
+}
+
+}  // namespace
+}  // namespace pullback::test
