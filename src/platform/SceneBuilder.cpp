@@ -62,13 +62,8 @@ SceneObject* FindInTrees(const std::vector<SceneObject*>& roots, std::string_vie
         if (root->name() != first) {
             continue;
         }
-        SceneObject* at = root;
-        std::string_view rest = slash == std::string_view::npos ? "" : path.substr(slash + 1);
-        while (at != nullptr && !rest.empty()) {
-            auto next = rest.find('/');
-            at = at->FindChild(rest.substr(0, next));
-            rest = next == std::string_view::npos ? "" : rest.substr(next + 1);
-        }
+        SceneObject* at =
+            root->FindDescendant(slash == std::string_view::npos ? "" : path.substr(slash + 1));
         if (at != nullptr) {
             return at;
         }

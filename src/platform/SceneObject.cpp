@@ -69,6 +69,16 @@ SceneObject* SceneObject::FindChild(std::string_view name) const {
     return nullptr;
 }
 
+SceneObject* SceneObject::FindDescendant(std::string_view path) {
+    SceneObject* at = this;
+    while (at != nullptr && !path.empty()) {
+        auto next = path.find('/');
+        at = at->FindChild(path.substr(0, next));
+        path = next == std::string_view::npos ? "" : path.substr(next + 1);
+    }
+    return at;
+}
+
 SceneObject* SceneObject::root() {
     SceneObject* at = this;
     while (at->parent_ != nullptr) {

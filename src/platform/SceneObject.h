@@ -64,6 +64,8 @@ public:
     SceneObject* parent() const { return parent_; }
     const std::vector<SceneObject*>& children() const { return children_; }
     SceneObject* FindChild(std::string_view name) const;
+    // A descendant by its path below this object, "b/c"; this object for "".
+    SceneObject* FindDescendant(std::string_view path);
     SceneObject* root();
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }

@@ -225,13 +225,8 @@ SceneObject* World::FindPath(std::string_view path) const {
             (building_ == 0 && !o->activeInHierarchy_ && o->staged_)) {
             continue;
         }
-        SceneObject* at = o.get();
-        std::string_view rest = slash == std::string_view::npos ? "" : path.substr(slash + 1);
-        while (at != nullptr && !rest.empty()) {
-            auto next = rest.find('/');
-            at = at->FindChild(rest.substr(0, next));
-            rest = next == std::string_view::npos ? "" : rest.substr(next + 1);
-        }
+        SceneObject* at =
+            o->FindDescendant(slash == std::string_view::npos ? "" : path.substr(slash + 1));
         if (at != nullptr) {
             return at;
         }

@@ -13,6 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/Process.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -25,26 +27,10 @@ const std::string kBroken = kFixtures + "/broken";
 
 std::string Script(const char* name) { return kFixtures + "/scripts/" + name; }
 
-std::string Slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using pullback::test::ProcessResult;
+using Result = ProcessResult;
 
-std::string Quoted(const std::string& word) {
-    std::string q = "'";
-    for (char c : word) {
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return q + "'";
-}
-
-struct Result {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
+std::string Slurp(const fs::path& path) { return pullback::test::ReadFile(path); }
 
 class CliE2e : public ::testing::Test {
   protected:
@@ -58,18 +44,7 @@ class CliE2e : public ::testing::Test {
     void TearDown() override { fs::remove_all(dir_); }
 
     Result Run(const std::vector<std::string>& args) {
-        std::string command = Quoted(kBin);
-        for (const auto& a : args) {
-            command += " " + Quoted(a);
-        }
-        const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
-        command += " >" + Quoted(out.string()) + " 2>" + Quoted(err.string()) + " </dev/null";
-        int status = std::system(command.c_str());
-        Result r;
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = Slurp(out);
-        r.err = Slurp(err);
-        return r;
+        return pullback::test::RunProgram(kBin, args, dir_);
     }
 
     // A run on the fixture content with a fresh store, tracing to standard output.

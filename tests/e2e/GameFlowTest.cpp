@@ -16,6 +16,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/Process.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -28,19 +30,7 @@ const fs::path kScripts = fs::path(PULLBACK_CONTENT_DIR) / ".." / "tests" / "e2e
 // Where the finish chunk parks the car: chunk 1 at z 1589.5, its win point 340 further.
 constexpr double kWinZ = 1589.5 + 340;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// A word for /bin/sh, in single quotes.
-std::string ShellWord(const std::string& word) {
-    std::string quoted = "'";
-    for (char c : word) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
+using pullback::test::ReadFile;
 
 // One run's trace, line by line.
 struct Trace {
@@ -83,29 +73,22 @@ class GameFlowTest : public ::testing::Test {
         const std::string stem = std::string(::testing::TempDir()) + "pullback_flow_" +
                                  std::to_string(::getpid()) + "_" +
                                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        const fs::path script = stem + ".txt", errors = stem + ".err";
+        const fs::path script = stem + ".txt";
         {
             std::ofstream out(script);
             for (const auto& s : scripts) {
                 out << ReadFile(kScripts / s) << "\n";
             }
         }
-        const std::string command = ShellWord(kBin) + " run --content " + ShellWord(kContent) +
-                                    " --fresh --script " + ShellWord(script.string()) +
-                                    " --trace - 2>" + ShellWord(errors.string()) + " </dev/null";
+        const pullback::test::ProcessResult run = pullback::test::RunProgram(
+            kBin,
+            {"run", "--content", kContent, "--fresh", "--script", script.string(), "--trace", "-"},
+            fs::path(::testing::TempDir()));
         Trace t;
-        std::string out;
-        if (FILE* pipe = ::popen(command.c_str(), "r")) {
-            char buffer[4096];
-            for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-                out.append(buffer, n);
-            }
-            const int status = ::pclose(pipe);
-            t.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        t.err = ReadFile(errors);
+        t.code = run.code;
+        t.err = run.err;
+        const std::string& out = run.out;
         fs::remove(script);
-        fs::remove(errors);
         std::istringstream lines(out);
         for (std::string line; std::getline(lines, line);) {
             Json j = Json::parse(line, nullptr, false);

@@ -27,7 +27,9 @@ std::string_view KindName(AdKind kind) {
     return "advert";
 }
 
-std::string_view OutcomeName(AdOutcome outcome) {
+}  // namespace
+
+std::string_view AdOutcomeName(AdOutcome outcome) {
     switch (outcome) {
         case AdOutcome::Finish:
             return "finish";
@@ -39,11 +41,9 @@ std::string_view OutcomeName(AdOutcome outcome) {
     return "?";
 }
 
-}  // namespace
-
 std::optional<AdOutcome> ParseAdOutcome(std::string_view word) {
     for (AdOutcome outcome : {AdOutcome::Finish, AdOutcome::Skip, AdOutcome::Fail}) {
-        if (word == OutcomeName(outcome)) {
+        if (word == AdOutcomeName(outcome)) {
             return outcome;
         }
     }
@@ -265,7 +265,7 @@ std::optional<AdKind> SimulatedAdNetwork::ShowingKind() const {
 
 bool SimulatedAdNetwork::Settle(AdOutcome outcome) {
     if (showing_ == nullptr) {
-        Notify({"settle ", OutcomeName(outcome), ": nothing on screen"});
+        Notify({"settle ", AdOutcomeName(outcome), ": nothing on screen"});
         return false;
     }
     Dispatch dispatch(*this);
@@ -436,7 +436,7 @@ void SimulatedAdNetwork::End(Slot& slot, AdOutcome outcome, bool automatic) {
     assert(showing_ == &slot);
     showing_ = nullptr;
     const std::string_view kind = KindName(slot.kind);
-    Notify({automatic ? "auto " : "settle ", OutcomeName(outcome)});
+    Notify({automatic ? "auto " : "settle ", AdOutcomeName(outcome)});
     if (outcome == AdOutcome::Finish && slot.kind == AdKind::Rewarded) {
         // Copies: a handler may change the reward while others still read it.
         const std::string type = rewardType_;

@@ -42,6 +42,8 @@ enum class AdKind { Banner, Interstitial, Rewarded };
 enum class AdOutcome { Finish, Skip, Fail };
 // "finish", "skip" or "fail"; nothing for any other word.
 std::optional<AdOutcome> ParseAdOutcome(std::string_view word);
+// "finish", "skip" or "fail": the script's words, also used in trace lines.
+std::string_view AdOutcomeName(AdOutcome outcome);
 
 // Told of every notable action of a simulated service, for the trace's `ad` lines.
 using AdObserver = std::function<void(std::string_view service, std::string_view what)>;

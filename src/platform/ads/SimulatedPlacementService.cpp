@@ -10,18 +10,6 @@ namespace {
 // See SimulatedAdNetwork: summed frame times fall a hair short of a delay.
 constexpr double kDueEpsilon = 1e-9;
 
-std::string_view OutcomeName(AdOutcome outcome) {
-    switch (outcome) {
-        case AdOutcome::Finish:
-            return "finish";
-        case AdOutcome::Skip:
-            return "skip";
-        case AdOutcome::Fail:
-            return "fail";
-    }
-    return "?";
-}
-
 ShowResult ResultOf(AdOutcome outcome) {
     switch (outcome) {
         case AdOutcome::Finish:
@@ -119,7 +107,7 @@ std::string_view SimulatedPlacementService::Showing() const {
 
 bool SimulatedPlacementService::Settle(AdOutcome outcome) {
     if (!showing_) {
-        Notify({"settle ", OutcomeName(outcome), ": nothing on screen"});
+        Notify({"settle ", AdOutcomeName(outcome), ": nothing on screen"});
         return false;
     }
     End(outcome, false);
@@ -200,7 +188,7 @@ void SimulatedPlacementService::End(AdOutcome outcome, bool automatic) {
     onFinish_ = nullptr;
     StartFill(placement);
     const ShowResult result = ResultOf(outcome);
-    Notify({automatic ? "auto " : "settle ", OutcomeName(outcome)});
+    Notify({automatic ? "auto " : "settle ", AdOutcomeName(outcome)});
     Notify({placement.name, " ", ResultName(result)});
     // Last: the callback may show again or configure placements.
     if (onFinish) {
