@@ -11,12 +11,13 @@
 namespace pullback {
 
 class AdsManager : public pb::Behaviour {
-public:
+  public:
     enum class Priority : std::int32_t { Plexa = 0, Admob = 1 };
     static inline pb::Ref<AdsManager> instance;
 
     // Operation names, with their arguments.
-    static constexpr const char* ShowRewardedVideoOnPriority = "ShowRewardedVideoOnPriority";  // int
+    static constexpr const char* ShowRewardedVideoOnPriority =
+        "ShowRewardedVideoOnPriority";  // int
     static constexpr const char* ShowAlternateAd = "ShowAlternateAd";
     static constexpr const char* ShowBanner = "ShowBanner";
 };

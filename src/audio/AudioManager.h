@@ -12,7 +12,7 @@
 namespace pullback {
 
 class AudioManager : public pb::Behaviour {
-public:
+  public:
     static inline pb::Ref<AudioManager> instance;
     std::vector<Sound> sounds;
 
@@ -24,7 +24,7 @@ public:
     void playComplete(const std::string& name);
     static void Declare(pb::Declaration<AudioManager>& d);
 
-private:
+  private:
     Sound* Find(const std::string& name);
 };
 

@@ -13,7 +13,7 @@
 namespace pullback {
 
 class GameManager : public pb::Behaviour {
-public:
+  public:
     static inline pb::Ref<GameManager> instance;
     // Process-wide run flags; every play scene clears them when it starts.
     static inline bool checkstart = false;
@@ -37,7 +37,7 @@ public:
     void BtnMoveStop();
     static void Declare(pb::Declaration<GameManager>& d);
 
-private:
+  private:
     bool once = false;
 };
 

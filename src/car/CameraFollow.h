@@ -7,7 +7,7 @@
 namespace pullback {
 
 class CameraFollow : public pb::Behaviour {
-public:
+  public:
     pb::Ref<pb::SceneObject> Object;
     float SmoothSpeed = 0.125f;
     pb::Vec3 offset{0, 6, -14};
@@ -15,7 +15,7 @@ public:
     void PhysicsTick() override;
     static void Declare(pb::Declaration<CameraFollow>& d);
 
-private:
+  private:
     bool MoveCamera = true;
 };
 

@@ -7,7 +7,7 @@
 namespace pullback {
 
 class Revivebtn : public pb::Behaviour {
-public:
+  public:
     pb::Ref<pb::Image> btncomp;
     void Activate() override;
     void Tick() override;

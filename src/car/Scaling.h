@@ -6,7 +6,7 @@
 namespace pullback {
 
 class Scaling : public pb::Behaviour {
-public:
+  public:
     static inline pb::Ref<Scaling> instance;
     float startSize = 1;
     float minSize = 1;

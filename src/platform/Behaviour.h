@@ -13,7 +13,7 @@ namespace pb {
 class BoxCollider;
 
 class Behaviour : public Component {
-public:
+  public:
     virtual void Init() {}
     virtual void Activate() {}
     virtual void Begin() {}
@@ -42,7 +42,7 @@ public:
     void OnLive() override;
     void OnUnlive() override;
 
-private:
+  private:
     friend class World;
     bool inited_ = false;
     bool begun_ = false;

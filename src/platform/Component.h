@@ -13,7 +13,7 @@
 namespace pb {
 
 class Component {
-public:
+  public:
     virtual ~Component() = default;
     Component() = default;
     Component(const Component&) = delete;
@@ -46,7 +46,7 @@ public:
     // Content checks that need resolved references; each problem is one line.
     virtual void Validate(std::vector<std::string>& /*problems*/) const {}
 
-private:
+  private:
     friend class World;
     friend class SceneObject;
     friend class SceneBuilder;

@@ -12,7 +12,7 @@
 namespace pb {
 
 class ComponentRegistry {
-public:
+  public:
     template <class T>
     TypeInfo& Register(std::string name) {
         TypeInfo& info = types_.emplace_back();
@@ -21,7 +21,7 @@ public:
         info.isBehaviour = std::is_base_of_v<Behaviour, T>;
         info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
         info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
-        if constexpr (requires(Declaration<T>& d) { T::Declare(d); }) {
+        if constexpr (requires(Declaration<T> & d) { T::Declare(d); }) {
             Declaration<T> declaration(info);
             T::Declare(declaration);
         }
@@ -31,7 +31,7 @@ public:
     const TypeInfo* Find(std::type_index type) const;
     const std::deque<TypeInfo>& types() const { return types_; }
 
-private:
+  private:
     std::deque<TypeInfo> types_;  // deque: TypeInfo addresses stay put
 };
 

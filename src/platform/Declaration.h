@@ -7,11 +7,12 @@
 
 #include <charconv>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
 #include <typeindex>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/Behaviour.h"
 #include "platform/Color.h"
@@ -52,8 +53,8 @@ struct FieldCodec<bool> {
 };
 
 template <class F>
-    requires(std::is_integral_v<F> && !std::is_same_v<F, bool>) || std::is_enum_v<F>
-struct FieldCodec<F> {
+requires(std::is_integral_v<F> && !std::is_same_v<F, bool>) ||
+    std::is_enum_v<F> struct FieldCodec<F> {
     static constexpr const char* kind = "int";
     static void Load(const nlohmann::json& v, F& out, FieldContext& ctx) {
         if (!v.is_number_integer()) {
@@ -79,7 +80,7 @@ struct FieldCodec<F> {
 };
 
 template <class F>
-    requires std::is_floating_point_v<F>
+requires std::is_floating_point_v<F>
 struct FieldCodec<F> {
     static constexpr const char* kind = "number";
     static void Load(const nlohmann::json& v, F& out, FieldContext& ctx) {
@@ -214,14 +215,15 @@ struct FieldCodec<Prefab> {
             return;
         }
         Prefab* target = &out;
-        ctx.RequestRef({ctx.path, v.get<std::string>(), nullptr, true,
-                        [target](SceneObject* o, Component*) { target->root = Ref<SceneObject>(o); }});
+        ctx.RequestRef(
+            {ctx.path, v.get<std::string>(), nullptr, true,
+             [target](SceneObject* o, Component*) { target->root = Ref<SceneObject>(o); }});
     }
     static void Copy(const Prefab& s, Prefab& d, const CloneMap&) { d = s; }
 };
 
 template <class T>
-    requires std::is_base_of_v<Component, T>
+requires std::is_base_of_v<Component, T>
 struct FieldCodec<Ref<T>> {
     static constexpr const char* kind = "component ref";
     static void Load(const nlohmann::json& v, Ref<T>& out, FieldContext& ctx) {
@@ -284,7 +286,7 @@ void CopyRecord(const RecordInfo& info, const void* src, void* dst, const CloneM
 
 // A plain record (not a component) with `static void Declare(RecordDeclaration<R>&)`.
 template <class R>
-    requires requires(RecordDeclaration<R>& d) { R::Declare(d); }
+requires requires(RecordDeclaration<R>& d) { R::Declare(d); }
 struct FieldCodec<R> {
     static constexpr const char* kind = "record";
     static const RecordInfo& Info() {
@@ -322,7 +324,7 @@ FieldInfo MakeField(const char* name, F Owner::*member, const char* doc) {
 
 template <class R>
 class RecordDeclaration {
-public:
+  public:
     explicit RecordDeclaration(RecordInfo& info) : info_(info) {}
     template <class F>
     RecordDeclaration& Field(const char* name, F R::*member, const char* doc) {
@@ -330,7 +332,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     RecordInfo& info_;
 };
 
@@ -341,13 +343,13 @@ bool ArgToBool(const OpArg& arg, bool& out);
 
 template <class T>
 class Declaration {
-public:
+  public:
     explicit Declaration(TypeInfo& info) : info_(info) {}
 
     // `F T::*` for a member of T or of one of its bases.
     template <class F, class Base>
-        requires std::is_base_of_v<Base, T>
-    Declaration& Field(const char* name, F Base::*member, const char* doc) {
+    requires std::is_base_of_v<Base, T> Declaration& Field(const char* name, F Base::*member,
+                                                           const char* doc) {
         FieldInfo f = MakeField<Base>(name, member, doc);
         // The owner pointer handed to a field is the component as T.
         auto load = std::move(f.load);
@@ -356,16 +358,16 @@ public:
             load(static_cast<Base*>(static_cast<T*>(static_cast<Component*>(owner))), v, ctx);
         };
         f.copy = [copy](const void* src, void* dst, const CloneMap& map) {
-            copy(static_cast<const Base*>(static_cast<const T*>(static_cast<const Component*>(src))),
-                 static_cast<Base*>(static_cast<T*>(static_cast<Component*>(dst))), map);
+            copy(
+                static_cast<const Base*>(static_cast<const T*>(static_cast<const Component*>(src))),
+                static_cast<Base*>(static_cast<T*>(static_cast<Component*>(dst))), map);
         };
         info_.fields.push_back(std::move(f));
         return *this;
     }
 
     template <class Base>
-        requires std::is_base_of_v<Base, T>
-    Declaration& Op(const char* name, void (Base::*fn)()) {
+    requires std::is_base_of_v<Base, T> Declaration& Op(const char* name, void (Base::*fn)()) {
         info_.ops.push_back({name, OpArg::Kind::None, [fn](Component& c, const OpArg&) {
                                  (static_cast<T&>(c).*fn)();
                                  return true;
@@ -373,8 +375,7 @@ public:
         return *this;
     }
     template <class Base>
-        requires std::is_base_of_v<Base, T>
-    Declaration& Op(const char* name, void (Base::*fn)(int)) {
+    requires std::is_base_of_v<Base, T> Declaration& Op(const char* name, void (Base::*fn)(int)) {
         info_.ops.push_back({name, OpArg::Kind::Int, [fn](Component& c, const OpArg& a) {
                                  int v = 0;
                                  if (!detail::ArgToInt(a, v)) {
@@ -386,8 +387,7 @@ public:
         return *this;
     }
     template <class Base>
-        requires std::is_base_of_v<Base, T>
-    Declaration& Op(const char* name, void (Base::*fn)(bool)) {
+    requires std::is_base_of_v<Base, T> Declaration& Op(const char* name, void (Base::*fn)(bool)) {
         info_.ops.push_back({name, OpArg::Kind::Int, [fn](Component& c, const OpArg& a) {
                                  bool v = false;
                                  if (!detail::ArgToBool(a, v)) {
@@ -399,8 +399,8 @@ public:
         return *this;
     }
     template <class Base>
-        requires std::is_base_of_v<Base, T>
-    Declaration& Op(const char* name, void (Base::*fn)(const std::string&)) {
+    requires std::is_base_of_v<Base, T> Declaration& Op(const char* name,
+                                                        void (Base::*fn)(const std::string&)) {
         info_.ops.push_back({name, OpArg::Kind::Text, [fn](Component& c, const OpArg& a) {
                                  std::string text =
                                      a.kind == OpArg::Kind::Int ? std::to_string(a.number) : a.text;
@@ -416,7 +416,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     TypeInfo& info_;
 };
 

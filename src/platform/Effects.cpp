@@ -1,17 +1,25 @@
 #include "platform/Effects.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/Declaration.h"
 #include "platform/Image.h"
 
 namespace pb {
 
+namespace {
+// Game time is a sum of frame times: thirty frames of 1/60 s fall short of
+// 0.5 s by a rounding error, which must not cost an effect a frame.
+constexpr double kTimeSlack = 1e-7;
+}  // namespace
+
 // ---------------------------------------------------------------- particles
 
 void ParticleEffect::Play() {
     playing_ = true;
     elapsed_ = 0;
+    startFrame_ = world().frame();
     ++plays_;
 }
 
@@ -27,11 +35,12 @@ void ParticleEffect::OnLive() {
 }
 
 void ParticleEffect::FrameUpdate(double dt) {
-    if (!playing_ || loop || !live()) {
+    // The frame Play was called in was already under way: its time does not count.
+    if (!playing_ || loop || !live() || world().frame() == startFrame_) {
         return;
     }
     elapsed_ += dt;
-    if (elapsed_ >= duration) {
+    if (elapsed_ + kTimeSlack >= duration) {
         playing_ = false;
     }
 }
@@ -97,20 +106,22 @@ void Animation::OnDetach() { world().RemoveFrameUpdater(this); }
 void Animation::OnLive() {
     playing_ = true;
     time_ = 0;
+    startFrame_ = world().frame();
     Apply();
 }
 
 void Animation::OnUnlive() { playing_ = false; }
 
 void Animation::FrameUpdate(double dt) {
-    if (!playing_ || !live()) {
+    // As for particles: time runs from the moment it became live.
+    if (!playing_ || !live() || world().frame() == startFrame_) {
         return;
     }
     time_ += dt;
     double end = length();
-    if (time_ >= end) {
+    if (time_ + kTimeSlack >= end) {
         if (loop && end > 0) {
-            time_ = std::fmod(time_, end);
+            time_ = std::max(0.0, time_ - end * std::floor((time_ + kTimeSlack) / end));
         } else {
             time_ = end;
             playing_ = false;

@@ -1,6 +1,7 @@
 #pragma once
 // Visual effects as state for front ends to show.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@ class RecordDeclaration;
 
 // A particle effect: plays until stopped, or for `duration` when not looping.
 class ParticleEffect : public Component, public World::FrameUpdater {
-public:
+  public:
     std::string effect;  // a name front ends map to a look
     float duration = 1;
     bool loop = false;
@@ -33,9 +34,10 @@ public:
     void OnLive() override;
     void FrameUpdate(double dt) override;
 
-private:
+  private:
     bool playing_ = false;
     double elapsed_ = 0;
+    std::uint64_t startFrame_ = 0;
     int plays_ = 0;
 };
 
@@ -57,7 +59,7 @@ struct AnimationTrack {
 // Plays its tracks from the start whenever it becomes live (enabled or its
 // object shown), once or in a loop.
 class Animation : public Component, public World::FrameUpdater {
-public:
+  public:
     std::vector<AnimationTrack> tracks;
     bool loop = false;
 
@@ -73,27 +75,28 @@ public:
     void OnUnlive() override;
     void FrameUpdate(double dt) override;
 
-private:
+  private:
     void Apply();
     bool playing_ = false;
     double time_ = 0;
+    std::uint64_t startFrame_ = 0;
 };
 
 // Breaks its object's mesh into pieces when sent the message "Explode".
 class MeshShatter : public Component {
-public:
+  public:
     int pieces = 12;
     bool exploded() const { return exploded_; }
     bool OnMessage(std::string_view message) override;
     static void Declare(Declaration<MeshShatter>& d);
 
-private:
+  private:
     bool exploded_ = false;
 };
 
 // How an object looks, for front ends: a shape, its size and colour.
 class Mesh : public Component {
-public:
+  public:
     std::string shape = "box";  // box, cylinder, sphere, wedge, car, coin, star, key, chest ...
     Vec3 size{1, 1, 1};
     Color color;

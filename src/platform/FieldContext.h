@@ -23,7 +23,7 @@ struct ContentError {
 };
 
 class FieldContext {
-public:
+  public:
     struct RefRequest {
         std::string jsonPath;
         std::string text;
@@ -51,7 +51,7 @@ public:
 
     // Appends `key` to the JSON pointer for the lifetime of the guard.
     class Step {
-    public:
+      public:
         Step(FieldContext& ctx, const std::string& key) : ctx_(ctx), size_(ctx.path.size()) {
             ctx.path += '/';
             ctx.path += key;
@@ -60,12 +60,12 @@ public:
         Step(const Step&) = delete;
         Step& operator=(const Step&) = delete;
 
-    private:
+      private:
         FieldContext& ctx_;
         std::size_t size_;
     };
 
-private:
+  private:
     std::string file_;
     const ComponentRegistry* registry_;
     std::vector<ContentError> errors_;
@@ -74,14 +74,14 @@ private:
 
 // Maps the objects and components of a copied tree to their copies.
 class CloneMap {
-public:
+  public:
     void Add(const void* original, void* copy) { map_[original] = copy; }
     void* Find(const void* original) const {
         auto it = map_.find(original);
         return it == map_.end() ? nullptr : it->second;
     }
 
-private:
+  private:
     std::unordered_map<const void*, void*> map_;
 };
 

@@ -16,7 +16,7 @@ struct Handle {
 };
 
 class HandleTable {
-public:
+  public:
     Handle Add(void* target) {
         if (!free_.empty()) {
             std::uint32_t index = free_.back();
@@ -42,7 +42,7 @@ public:
         return slots_[h.index].target;
     }
 
-private:
+  private:
     struct Slot {
         void* target;
         std::uint32_t generation;

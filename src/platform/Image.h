@@ -9,7 +9,7 @@ namespace pb {
 
 // An interface image; `fillAmount` 0..1 is its radial fill.
 class Image : public Component {
-public:
+  public:
     std::string sprite;
     float fillAmount = 1;
     Color color;
@@ -17,14 +17,14 @@ public:
 };
 
 class SpriteRenderer : public Component {
-public:
+  public:
     std::string sprite;
     Color color;
     static void Declare(Declaration<SpriteRenderer>& d);
 };
 
 class Slider : public Component {
-public:
+  public:
     float minValue = 0;
     float maxValue = 1;
     float value = 0;

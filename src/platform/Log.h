@@ -11,7 +11,7 @@ namespace pb {
 enum class LogLevel { Normal, Error };
 
 class Log {
-public:
+  public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
 
     void Write(LogLevel level, std::string_view text) const;
@@ -22,7 +22,7 @@ public:
     // Tests keep stderr quiet; the trace sink still sees every line.
     void SetEcho(bool echo) { echo_ = echo; }
 
-private:
+  private:
     Sink sink_;
     bool echo_ = true;
 };

@@ -10,6 +10,8 @@ namespace pb {
 PhysicsSystem::PhysicsSystem(World& world) : world_(world) {
     byId_.reserve(1024);
     bodies_.reserve(256);
+    entering_.reserve(64);
+    forgotten_.reserve(64);
 }
 
 PhysicsSystem::~PhysicsSystem() = default;
@@ -23,9 +25,12 @@ void PhysicsSystem::Add(BoxCollider& collider) {
 }
 
 void PhysicsSystem::Remove(BoxCollider& collider) {
-    EndContacts(collider);
-    scratch_.clear();
-    solids_.ForgetId(collider.id_, scratch_);
+    // Destruction deactivates an object before it goes, which has ended its
+    // contacts with their hooks already. Whatever is left belongs to a world
+    // being torn down, where no game code may run any more.
+    forgotten_.clear();
+    triggers_.ForgetId(collider.id_, forgotten_);
+    solids_.ForgetId(collider.id_, forgotten_);
     if (broadphase_.Contains(collider.id_)) {
         broadphase_.Remove(collider.id_);
     }
@@ -95,10 +100,15 @@ void Push(PhysicsBody& body, Vec3 normal, float depth) {
     }
     SceneObject& o = body.object();
     o.SetPosition(o.position() + move);
-    // Lose the velocity that points into the other box.
+    // Lose the velocity that points into the other box; a locked axis keeps
+    // its zero even when the surface is slanted across it.
     float into = Dot(body.velocity, normal);
     if (into < 0) {
-        body.velocity -= normal * into;
+        Vec3& v = body.velocity;
+        v -= normal * into;
+        v.x = lock.x ? 0 : v.x;
+        v.y = lock.y ? 0 : v.y;
+        v.z = lock.z ? 0 : v.z;
     }
 }
 
@@ -180,13 +190,14 @@ void PhysicsSystem::Step(double h) {
 }
 
 void PhysicsSystem::DispatchTriggers() {
-    dispatching_ = true;
     auto stillTouching = [this](const Pair& p) {
         const auto& now = triggers_.Touching();
         return std::binary_search(now.begin(), now.end(), p);
     };
-    scratch_.assign(triggers_.Began().begin(), triggers_.Began().end());
-    for (const Pair& p : scratch_) {
+    entering_.assign(triggers_.Began().begin(), triggers_.Began().end());
+    for (enterAt_ = 0; enterAt_ < entering_.size(); ++enterAt_) {
+        const Pair p = entering_[enterAt_];
+        sidesTold_ = 0;
         if (!stillTouching(p)) {
             continue;
         }
@@ -202,11 +213,15 @@ void PhysicsSystem::DispatchTriggers() {
         } else if (ob.tag() == "Car") {
             world_.observer().CarZoneEntered(oa);
         }
+        sidesTold_ = 1;
         ToBehaviours(oa, [&](Behaviour& x) { x.ZoneEnter(*b); });
         if (stillTouching(p)) {
+            sidesTold_ = 2;
             ToBehaviours(ob, [&](Behaviour& x) { x.ZoneEnter(*a); });
         }
     }
+    entering_.clear();
+    enterAt_ = 0;
     scratch_.assign(triggers_.Stayed().begin(), triggers_.Stayed().end());
     for (const Pair& p : scratch_) {
         BoxCollider* a = ById(p.first);
@@ -231,7 +246,17 @@ void PhysicsSystem::DispatchTriggers() {
         ToBehaviours(a->object(), [&](Behaviour& x) { x.BumpBegin(*b); });
         ToBehaviours(b->object(), [&](Behaviour& x) { x.BumpBegin(*a); });
     }
-    dispatching_ = false;
+}
+
+int PhysicsSystem::SidesTold(const Pair& p) const {
+    // Only while this step's enters go out can a side not know of a contact:
+    // the pair being told, and the ones after it, whose turn has not come.
+    auto from = entering_.begin() + static_cast<std::ptrdiff_t>(enterAt_);
+    auto it = std::lower_bound(from, entering_.end(), p);
+    if (it == entering_.end() || *it != p) {
+        return 2;
+    }
+    return it == from ? sidesTold_ : 0;
 }
 
 void PhysicsSystem::DispatchLeaves(const std::vector<Pair>& ended) {
@@ -241,12 +266,22 @@ void PhysicsSystem::DispatchLeaves(const std::vector<Pair>& ended) {
         if (a == nullptr || b == nullptr) {
             continue;
         }
-        ToBehaviours(a->object(), [&](Behaviour& x) { x.ZoneLeave(*b); });
-        ToBehaviours(b->object(), [&](Behaviour& x) { x.ZoneLeave(*a); });
+        // A side that never heard of the contact does not hear of its end.
+        const int told = SidesTold(p);
+        if (told >= 1) {
+            ToBehaviours(a->object(), [&](Behaviour& x) { x.ZoneLeave(*b); });
+        }
+        if (told >= 2) {
+            ToBehaviours(b->object(), [&](Behaviour& x) { x.ZoneLeave(*a); });
+        }
     }
 }
 
 void PhysicsSystem::EndContacts(BoxCollider& collider) {
+    // Solid contacts go quietly, so that one still touching when the
+    // collider is back begins again with a BumpBegin.
+    forgotten_.clear();
+    solids_.ForgetId(collider.id_, forgotten_);
     // A local list: leave hooks may end further contacts.
     std::vector<Pair> ended;
     triggers_.ForgetId(collider.id_, ended);
@@ -256,14 +291,16 @@ void PhysicsSystem::EndContacts(BoxCollider& collider) {
 }
 
 std::optional<PhysicsSystem::RayHit> PhysicsSystem::Raycast(Vec3 origin, Vec3 direction,
-                                                           float maxDistance) const {
+                                                            float maxDistance) const {
     std::optional<RayHit> best;
     Vec3 dir = Normalized(direction);
     for (BoxCollider* c : byId_) {
         if (c == nullptr || !Participates(*c)) {
             continue;
         }
-        if (auto d = RayCast(WorldBox(*c), origin, dir); d && *d <= maxDistance) {
+        // A box around the origin (a zone the camera sits in) would take
+        // every tap: a ray starting inside a box does not hit it.
+        if (auto d = RayCast(WorldBox(*c), origin, dir); d && *d > 0 && *d <= maxDistance) {
             if (!best || *d < best->distance) {
                 best = RayHit{c, *d};
             }
@@ -275,7 +312,8 @@ std::optional<PhysicsSystem::RayHit> PhysicsSystem::Raycast(Vec3 origin, Vec3 di
 // ---------------------------------------------------------------- components
 
 void AxisLocks::Declare(RecordDeclaration<AxisLocks>& d) {
-    d.Field("x", &AxisLocks::x, "locked along x").Field("y", &AxisLocks::y, "locked along y")
+    d.Field("x", &AxisLocks::x, "locked along x")
+        .Field("y", &AxisLocks::y, "locked along y")
         .Field("z", &AxisLocks::z, "locked along z");
 }
 

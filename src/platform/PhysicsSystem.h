@@ -22,7 +22,7 @@ class PhysicsBody;
 class World;
 
 class PhysicsSystem {
-public:
+  public:
     explicit PhysicsSystem(World& world);
     ~PhysicsSystem();
 
@@ -32,6 +32,8 @@ public:
         BoxCollider* collider;
         float distance;
     };
+    // The nearest live collider along the ray, triggers included; boxes the
+    // origin is inside do not count.
     std::optional<RayHit> Raycast(Vec3 origin, Vec3 direction, float maxDistance) const;
 
     // Component bookkeeping.
@@ -39,21 +41,22 @@ public:
     void Remove(BoxCollider& collider);
     void Add(PhysicsBody& body);
     void Remove(PhysicsBody& body);
-    // Ends every trigger contact of the collider now (it was deactivated,
-    // disabled, destroyed or made solid); sides still active get ZoneLeave.
+    // Ends every contact of the collider now (it was deactivated, disabled,
+    // destroyed or made solid): sides of a trigger contact that are still
+    // active get ZoneLeave, solid contacts end quietly.
     void EndContacts(BoxCollider& collider);
 
     static Obb WorldBox(const BoxCollider& collider);
 
-private:
+  private:
     using Pair = ContactTracker::Pair;
     bool Participates(const BoxCollider& c) const;
     void Integrate(float h);
     void DispatchTriggers();
     void DispatchLeaves(const std::vector<Pair>& ended);
-    BoxCollider* ById(std::uint32_t id) const {
-        return id < byId_.size() ? byId_[id] : nullptr;
-    }
+    // How many sides of a trigger pair have had its ZoneEnter (0, 1 or 2).
+    int SidesTold(const Pair& p) const;
+    BoxCollider* ById(std::uint32_t id) const { return id < byId_.size() ? byId_[id] : nullptr; }
 
     World& world_;
     std::vector<BoxCollider*> byId_;  // id -> collider; ids follow creation order
@@ -66,8 +69,12 @@ private:
     std::vector<Pair> touchingSolids_;
     std::vector<Pair> scratch_;
     std::vector<Pair> leaves_;
-    std::vector<std::uint32_t> removed_;
-    bool dispatching_ = false;
+    std::vector<Pair> forgotten_;
+    // This step's begun trigger pairs while their enters go out: the one at
+    // enterAt_ is being told, sidesTold_ of its sides so far.
+    std::vector<Pair> entering_;
+    std::size_t enterAt_ = 0;
+    int sidesTold_ = 0;
 };
 
 }  // namespace pb

@@ -7,7 +7,7 @@
 namespace pb {
 
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = 1) : engine_(seed) {}
     void Seed(std::uint64_t seed) { engine_.seed(seed); }
     // Uniform in [a, b); returns a when the range is empty.
@@ -26,7 +26,7 @@ public:
         return static_cast<int>(a + static_cast<std::int64_t>(r % span));
     }
 
-private:
+  private:
     std::mt19937_64 engine_;
 };
 

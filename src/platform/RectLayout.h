@@ -11,7 +11,7 @@
 namespace pb {
 
 class RectLayout : public Component {
-public:
+  public:
     std::vector<float> rect{0, 0, 1080, 1920};
     std::string style;
     static void Declare(Declaration<RectLayout>& d);

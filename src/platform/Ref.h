@@ -20,13 +20,14 @@ Handle HandleOf(const Component& component);
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(const std::shared_ptr<HandleTable>& table, Handle handle) : table_(table), handle_(handle) {}
+    Ref(const std::shared_ptr<HandleTable>& table, Handle handle)
+        : table_(table), handle_(handle) {}
     template <class U>
-        requires std::is_base_of_v<T, U>
-    Ref(const Ref<U>& other) : table_(other.table()), handle_(other.handle()) {}
+    requires std::is_base_of_v<T, U> Ref(const Ref<U>& other)
+        : table_(other.table()), handle_(other.handle()) {}
     Ref(T* target) {
         if (target != nullptr) {
             table_ = HandlesOf(*target);
@@ -59,7 +60,7 @@ public:
     Handle handle() const { return handle_; }
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
 
-private:
+  private:
     std::weak_ptr<HandleTable> table_;
     Handle handle_;
 

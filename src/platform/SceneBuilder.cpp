@@ -2,8 +2,9 @@
 
 #include <deque>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/World.h"
 
@@ -86,8 +87,9 @@ bool SceneBuilder::ReadJson(const std::string& file, json& out, std::vector<Cont
     if (out.is_discarded()) {
         ErrorLocator locator;
         json::sax_parse(text, &locator);
-        errors.push_back({file, "", "is not valid JSON: near " + LineColumn(text, locator.position) +
-                                        " (at '" + locator.token + "')"});
+        errors.push_back({file, "",
+                          "is not valid JSON: near " + LineColumn(text, locator.position) +
+                              " (at '" + locator.token + "')"});
         return false;
     }
     return true;
@@ -138,9 +140,11 @@ SceneBuilder::Result SceneBuilder::BuildScene(const std::string& file) {
                     }
                     continue;
                 }
-                trees.push_back({tfile, {}, std::make_unique<FieldContext>(tfile, world_.registry())});
+                trees.push_back(
+                    {tfile, {}, std::make_unique<FieldContext>(tfile, world_.registry())});
                 FileTree& tree = trees.back();
-                if (SceneObject* root = BuildObject(tjson, nullptr, true, *tree.ctx, result, tree)) {
+                if (SceneObject* root =
+                        BuildObject(tjson, nullptr, true, *tree.ctx, result, tree)) {
                     tree.roots.push_back(root);
                 }
             }
@@ -322,7 +326,8 @@ SceneObject* SceneBuilder::BuildObject(const json& value, SceneObject* parent, b
         } else if (key == "children") {
             continue;  // after the components, below
         } else {
-            ctx.Error("unknown key \"" + key + "\" (an object has name, tag, active, persistent, "
+            ctx.Error("unknown key \"" + key +
+                      "\" (an object has name, tag, active, persistent, "
                       "position, rotation, scale, components, children)");
         }
     }

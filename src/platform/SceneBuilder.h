@@ -5,9 +5,10 @@
 // with any mistake is taken down again without a single hook having run.
 
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/FieldContext.h"
 #include "platform/SceneSettings.h"
@@ -18,12 +19,12 @@ class SceneObject;
 class World;
 
 class SceneBuilder {
-public:
+  public:
     struct Result {
         std::vector<ContentError> errors;
         std::string name;
         SceneSettings settings;
-        std::vector<SceneObject*> roots;                        // staged in the World
+        std::vector<SceneObject*> roots;                      // staged in the World
         std::vector<std::unique_ptr<SceneObject>> templates;  // prototypes
     };
 
@@ -32,7 +33,7 @@ public:
     // Undoes a build that will not be started.
     void Discard(Result& result);
 
-private:
+  private:
     struct FileTree {
         std::string file;
         std::vector<SceneObject*> roots;

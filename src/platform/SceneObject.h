@@ -17,7 +17,7 @@ class Component;
 class World;
 
 class SceneObject {
-public:
+  public:
     SceneObject(World& world, std::string name);
     ~SceneObject();
     SceneObject(const SceneObject&) = delete;
@@ -94,7 +94,7 @@ public:
     template <class T>
     T* Add();
 
-private:
+  private:
     friend class World;
     friend class SceneBuilder;
 

@@ -15,7 +15,7 @@ namespace pb {
 class World;
 
 class Sequence {
-public:
+  public:
     struct promise_type {
         World* world = nullptr;
         double resumeTime = 0;
@@ -46,7 +46,7 @@ public:
 
     Handle Release() { return std::exchange(handle_, {}); }
 
-private:
+  private:
     void Reset() {
         if (handle_) {
             handle_.destroy();

@@ -4,6 +4,12 @@
 
 namespace pb {
 
+namespace {
+// Game time is a sum of frame times: thirty frames of 1/60 s fall short of
+// 0.5 s by a rounding error, which must not cost a clip a frame.
+constexpr double kTimeSlack = 1e-7;
+}  // namespace
+
 void SoundClip::Declare(RecordDeclaration<SoundClip>& d) {
     d.Field("name", &SoundClip::name, "asset name")
         .Field("length", &SoundClip::length, "seconds")
@@ -11,8 +17,13 @@ void SoundClip::Declare(RecordDeclaration<SoundClip>& d) {
 }
 
 void SoundSource::Play() {
+    // A player that cannot be heard does not start (and so never claims to play).
+    if (!live()) {
+        return;
+    }
     playing_ = true;
     elapsed_ = 0;
+    startFrame_ = world().frame();
     world().observer().SoundChanged(*this, true);
 }
 
@@ -27,12 +38,16 @@ void SoundSource::Stop() {
 void SoundSource::OnAttach() { world().AddFrameUpdater(this); }
 void SoundSource::OnDetach() { world().RemoveFrameUpdater(this); }
 
+// Hidden, disabled or destroyed: a front end must not play on for it.
+void SoundSource::OnUnlive() { Stop(); }
+
 void SoundSource::FrameUpdate(double dt) {
-    if (!playing_) {
+    // The frame Play was called in was already under way: its time does not count.
+    if (!playing_ || world().frame() == startFrame_) {
         return;
     }
     elapsed_ += dt;
-    if (!loop && elapsed_ >= clip.length) {
+    if (!loop && elapsed_ + kTimeSlack >= clip.length) {
         Stop();
     }
 }

@@ -1,8 +1,10 @@
 #pragma once
 // A sound player. Front ends make the noise; the engine keeps the state:
 // playing from the start, stopped, and a non-looping clip ending after its
-// length in game time.
+// length in game time, counted from the moment of Play. Only a live player
+// plays: one that is hidden, disabled or destroyed stops.
 
+#include <cstdint>
 #include <string>
 
 #include "platform/Component.h"
@@ -22,7 +24,7 @@ struct SoundClip {
 };
 
 class SoundSource : public Component, public World::FrameUpdater {
-public:
+  public:
     SoundClip clip;
     float volume = 1;
     float pitch = 1;
@@ -39,11 +41,13 @@ public:
     static void Declare(Declaration<SoundSource>& d);
     void OnAttach() override;
     void OnDetach() override;
+    void OnUnlive() override;
     void FrameUpdate(double dt) override;
 
-private:
+  private:
     bool playing_ = false;
     double elapsed_ = 0;
+    std::uint64_t startFrame_ = 0;
 };
 
 }  // namespace pb

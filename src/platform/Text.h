@@ -8,13 +8,13 @@ namespace pb {
 
 // A text label. Writes go through SetText so front ends and the trace see them.
 class Text : public Component {
-public:
+  public:
     const std::string& text() const { return text_; }
     void SetText(std::string text);
     float fontSize = 48;
     static void Declare(Declaration<Text>& d);
 
-private:
+  private:
     std::string text_;
 };
 

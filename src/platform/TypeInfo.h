@@ -5,11 +5,12 @@
 
 #include <functional>
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <typeindex>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/OpArg.h"
 

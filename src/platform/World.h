@@ -34,7 +34,7 @@ struct WorldServices {
 };
 
 class World {
-public:
+  public:
     World(const ComponentRegistry& registry, const Log& log, WorldServices services = {});
     ~World();
     World(const World&) = delete;
@@ -136,14 +136,14 @@ public:
 
     // Engine components that need a per-frame update register here.
     class FrameUpdater {
-    public:
+      public:
         virtual ~FrameUpdater() = default;
         virtual void FrameUpdate(double dt) = 0;
     };
     void AddFrameUpdater(FrameUpdater* updater) { updaters_.push_back(updater); }
     void RemoveFrameUpdater(FrameUpdater* updater);
 
-private:
+  private:
     friend class SceneBuilder;
     struct SequenceEntry;
     struct CallEntry;
@@ -202,7 +202,7 @@ private:
     std::vector<FrameUpdater*> updaters_;
     bool listsDirty_ = false;
     bool updatersDirty_ = false;
-    int building_ = 0;  // > 0 while a tree is being built: no hooks yet
+    int building_ = 0;      // > 0 while a tree is being built: no hooks yet
     bool inFrame_ = false;  // hooks may be running: from the start of Frame to its scene load
 
     std::string contentDir_ = "content";

@@ -13,7 +13,7 @@ class SoundSource;
 class Text;
 
 class WorldObserver {
-public:
+  public:
     virtual ~WorldObserver() = default;
     virtual void SceneLoaded(int /*index*/, std::string_view /*name*/) {}
     // An object with a layout (an interface object) was shown or hidden.

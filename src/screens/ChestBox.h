@@ -8,7 +8,7 @@
 namespace pullback {
 
 class ChestBox : public pb::Behaviour {
-public:
+  public:
     static constexpr int kCoins = 20;
     pb::Ref<pb::ParticleEffect> Boxcoinparticle;
 
@@ -17,7 +17,7 @@ public:
     bool opened() const { return once; }
     static void Declare(pb::Declaration<ChestBox>& d);
 
-private:
+  private:
     pb::Sequence CoinCounter();
     bool once = false;
 };

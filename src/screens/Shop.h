@@ -10,7 +10,7 @@
 namespace pullback {
 
 class Shop : public pb::Behaviour {
-public:
+  public:
     static inline pb::Ref<Shop> Instance;
     // Indexes of the cars still locked.
     std::vector<int> Lock;

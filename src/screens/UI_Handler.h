@@ -13,7 +13,7 @@
 namespace pullback {
 
 class UI_Handler : public pb::Behaviour {
-public:
+  public:
     static inline pb::Ref<UI_Handler> instance;
 
     pb::Ref<pb::SceneObject> startPanel;
@@ -48,7 +48,7 @@ public:
     void time_remuse();
     static void Declare(pb::Declaration<UI_Handler>& d);
 
-private:
+  private:
     void getEndPoint();
     pb::Ref<pb::SceneObject> endPoint;
     pb::Ref<pb::SceneObject> player;

@@ -12,7 +12,7 @@ namespace pullback {
 enum class Route : std::int32_t { Unknown = 0, Straight = 1, Left = 2, Right = 3 };
 
 class GroundControl : public pb::Behaviour {
-public:
+  public:
     std::vector<pb::Ref<pb::SceneObject>> defaultGroundList;
     // Each listed template's position at the moment Spawner listed it, one per
     // defaultGroundList entry: resetGame puts templates moved by recycle back.
@@ -27,7 +27,7 @@ public:
     float firstPos() const { return FirstPos; }
     static void Declare(pb::Declaration<GroundControl>& d);
 
-private:
+  private:
     void Spawner();
     Route next = Route::Unknown;
     float FirstPos = 0;
@@ -35,7 +35,7 @@ private:
 
 // A road chunk's own marker behaviour; it has no logic.
 class Ground : public pb::Behaviour {
-public:
+  public:
     static void Declare(pb::Declaration<Ground>&) {}
 };
 

@@ -10,7 +10,7 @@
 namespace pullback {
 
 class LevelManager : public pb::Behaviour {
-public:
+  public:
     static inline pb::Ref<LevelManager> Instance;
 
     bool LoadLevel = false;  // debug override: force "level" to LevelNumber
@@ -28,7 +28,7 @@ public:
     void Begin() override;
     static void Declare(pb::Declaration<LevelManager>& d);
 
-private:
+  private:
     pb::Sequence Spawn_Coin_Star();
 };
 

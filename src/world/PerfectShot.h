@@ -8,7 +8,7 @@
 namespace pullback {
 
 class PerfectShot : public pb::Behaviour {
-public:
+  public:
     pb::Ref<pb::SceneObject> CircleParticle;
 };
 

@@ -29,9 +29,10 @@ using ::testing::IsEmpty;
 
 struct Hit {
     std::string hook;
-    std::string self;  // the behaviour's label, else its object's name
-    BoxCollider* own;  // the collider on the behaviour's object, if any
-    BoxCollider* other;
+    std::string self;    // the behaviour's label, else its object's name
+    BoxCollider* own;    // the collider on the behaviour's object, if any
+    BoxCollider* other;  // may be gone by the time a test reads it
+    std::string otherName;
 };
 
 // Notes every contact hook it gets; a test may act inside a hook.
@@ -56,7 +57,7 @@ class Contacts : public Behaviour {
     void Note(std::string_view hook, BoxCollider& other) {
         if (hits != nullptr) {
             hits->push_back({std::string(hook), label.empty() ? object().name() : label,
-                             object().Get<BoxCollider>(), &other});
+                             object().Get<BoxCollider>(), &other, other.object().name()});
         }
         if (onHook) {
             onHook(*this, hook, other);
@@ -115,7 +116,7 @@ class PhysicsTest : public EngineFixture {
     std::vector<std::string> TakeLines() {
         std::vector<std::string> out;
         for (const Hit& h : hits) {
-            out.push_back(h.hook + " " + h.self + " " + h.other->object().name());
+            out.push_back(h.hook + " " + h.self + " " + h.otherName);
         }
         hits.clear();
         return out;
@@ -196,43 +197,47 @@ struct EndCase {
 TEST_F(PhysicsTriggers, AContactEndsAtOnceWhenASideGoes) {
     const std::vector<std::string> both = {"leave Zone Mover", "leave Mover Zone"};
     const std::vector<EndCase> cases = {
-        {"zone deactivated", [](World&, SceneObject&, SceneObject& z, SceneObject&) {
-             z.SetActive(false);
-         },
+        {"zone deactivated",
+         [](World&, SceneObject&, SceneObject& z, SceneObject&) { z.SetActive(false); },
          {"leave Mover Zone"},
          [](SceneObject&, SceneObject& z, SceneObject&) { z.SetActive(true); }},
-        {"mover deactivated", [](World&, SceneObject&, SceneObject&, SceneObject& m) {
-             m.SetActive(false);
-         },
+        {"mover deactivated",
+         [](World&, SceneObject&, SceneObject&, SceneObject& m) { m.SetActive(false); },
          {"leave Zone Mover"},
          [](SceneObject&, SceneObject&, SceneObject& m) { m.SetActive(true); }},
-        {"zone's parent deactivated", [](World&, SceneObject& a, SceneObject&, SceneObject&) {
-             a.SetActive(false);
-         },
+        {"zone's parent deactivated",
+         [](World&, SceneObject& a, SceneObject&, SceneObject&) { a.SetActive(false); },
          {"leave Mover Zone"},
          [](SceneObject& a, SceneObject&, SceneObject&) { a.SetActive(true); }},
-        {"zone's collider disabled", [](World&, SceneObject&, SceneObject& z, SceneObject&) {
+        {"zone's collider disabled",
+         [](World&, SceneObject&, SceneObject& z, SceneObject&) {
              ColliderOf(z).SetEnabled(false);
          },
          both, [](SceneObject&, SceneObject& z, SceneObject&) { ColliderOf(z).SetEnabled(true); }},
-        {"mover's collider disabled", [](World&, SceneObject&, SceneObject&, SceneObject& m) {
+        {"mover's collider disabled",
+         [](World&, SceneObject&, SceneObject&, SceneObject& m) {
              ColliderOf(m).SetEnabled(false);
          },
          both, [](SceneObject&, SceneObject&, SceneObject& m) { ColliderOf(m).SetEnabled(true); }},
-        {"zone made solid", [](World&, SceneObject&, SceneObject& z, SceneObject&) {
+        {"zone made solid",
+         [](World&, SceneObject&, SceneObject& z, SceneObject&) {
              ColliderOf(z).SetTrigger(false);
          },
          both, [](SceneObject&, SceneObject& z, SceneObject&) { ColliderOf(z).SetTrigger(true); }},
-        {"zone destroyed", [](World& w, SceneObject&, SceneObject& z, SceneObject&) {
+        {"zone destroyed",
+         [](World& w, SceneObject&, SceneObject& z, SceneObject&) {
              w.Destroy(z);
              w.Frame(0.001);  // too short for a physics step; the end of frame destroys
          },
-         {"leave Mover Zone"}, nullptr},
-        {"mover destroyed", [](World& w, SceneObject&, SceneObject&, SceneObject& m) {
+         {"leave Mover Zone"},
+         nullptr},
+        {"mover destroyed",
+         [](World& w, SceneObject&, SceneObject&, SceneObject& m) {
              w.Destroy(m);
              w.Frame(0.001);
          },
-         {"leave Zone Mover"}, nullptr},
+         {"leave Zone Mover"},
+         nullptr},
     };
     for (const EndCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -244,7 +249,8 @@ TEST_F(PhysicsTriggers, AContactEndsAtOnceWhenASideGoes) {
         ASSERT_THAT(TakeLines(), ElementsAre("enter Zone Mover", "enter Mover Zone",
                                              "stay Zone Mover", "stay Mover Zone"));
         c.end(*world, area, zone, mover);
-        EXPECT_THAT(TakeLines(), ElementsAreArray(c.leaves)) << "at once, to the sides still active";
+        EXPECT_THAT(TakeLines(), ElementsAreArray(c.leaves))
+            << "at once, to the sides still active";
         Steps(2);
         EXPECT_THAT(TakeLines(), IsEmpty()) << "no stay, no second leave";
         if (c.restore) {
@@ -267,9 +273,8 @@ TEST_F(PhysicsTriggers, HooksGoToTheObjectsOwningTheCollidersInCreationOrder) {
     SceneObject& bumper = Box("Bumper", {0, 0, 1}, Body::None, false, {1, 1, 1}, &car);
     world->AddComponent<Contacts>(bumper).label = "Bumper2";
     Steps(1);
-    EXPECT_THAT(TakeLines(),
-                ElementsAre("enter Z1 Bumper", "enter Bumper Z1", "enter Bumper2 Z1",
-                            "enter Z2 Bumper", "enter Bumper Z2", "enter Bumper2 Z2"))
+    EXPECT_THAT(TakeLines(), ElementsAre("enter Z1 Bumper", "enter Bumper Z1", "enter Bumper2 Z1",
+                                         "enter Z2 Bumper", "enter Bumper Z2", "enter Bumper2 Z2"))
         << "pairs by collider age; on one object, behaviours in component order; none to Car";
 }
 
@@ -306,7 +311,7 @@ TEST_F(PhysicsTriggers, ASideThatHearsOfNoEnterHearsOfNoLeave) {
     Box("Coin", {0, 0, 0.5f}, Body::None, true);
     SceneObject& mover = Box("Mover", {5, 0, 0}, Body::Kinematic);
     world->FindPath("Zone")->Get<Contacts>()->onHook = [](Contacts& self, std::string_view hook,
-                                                        BoxCollider&) {
+                                                          BoxCollider&) {
         if (hook == "enter") {
             self.object().SetActive(false);
         }
@@ -314,10 +319,39 @@ TEST_F(PhysicsTriggers, ASideThatHearsOfNoEnterHearsOfNoLeave) {
     Steps(1);
     mover.SetPosition({0, 0, 0});
     Steps(1);
-    EXPECT_THAT(TakeLines(), ElementsAre("enter Zone Mover", "enter Coin Mover", "enter Mover Coin"))
+    EXPECT_THAT(TakeLines(),
+                ElementsAre("enter Zone Mover", "enter Coin Mover", "enter Mover Coin"))
         << "the pair ended before the mover's turn; the coin's pair goes on";
     Steps(1);
     EXPECT_THAT(TakeLines(), ElementsAre("stay Coin Mover", "stay Mover Coin"));
+}
+
+TEST_F(PhysicsTriggers, ContactsEndedInAnEnterAreReportedOnlyToSidesThatKnewOfThem) {
+    // Guard hides the mover on entry. The mover's older contact with Old
+    // ends with a leave to Old; Guard, told of its own contact, hears it end;
+    // Later's contact, begun in this step but not yet told, is never reported.
+    Box("Guard", {0, 0, 10}, Body::None, true);
+    Box("Later", {0, 0, 10.2f}, Body::None, true);
+    Box("Old", {0, 0, 5}, Body::None, true, {2, 2, 20});
+    SceneObject& mover = Box("Mover", {0, 0, 0}, Body::Kinematic);
+    world->FindPath("Guard")->Get<Contacts>()->onHook = [&mover](Contacts&, std::string_view hook,
+                                                                 BoxCollider&) {
+        if (hook == "enter") {
+            mover.SetActive(false);
+        }
+    };
+    Steps(1);
+    ASSERT_THAT(TakeLines(), ElementsAre("enter Old Mover", "enter Mover Old"));
+    mover.SetPosition({0, 0, 10});
+    Steps(1);
+    EXPECT_THAT(TakeLines(),
+                ElementsAre("enter Guard Mover", "leave Guard Mover", "leave Old Mover"));
+    Steps(2);
+    EXPECT_THAT(TakeLines(), IsEmpty());
+    mover.SetActive(true);
+    Steps(1);
+    EXPECT_THAT(TakeLines(), ElementsAre("enter Guard Mover", "leave Guard Mover"))
+        << "all three begin again; Old's and Later's are ended before their turn";
 }
 
 TEST_F(PhysicsTriggers, AHookMayEndTheContactItIsToldOf) {
@@ -333,7 +367,8 @@ TEST_F(PhysicsTriggers, AHookMayEndTheContactItIsToldOf) {
     Steps(1);
     mover.SetPosition({0, 0, 0});
     Steps(1);
-    EXPECT_THAT(TakeLines(), ElementsAre("enter Coin Mover", "enter Mover Coin", "leave Mover Coin"));
+    EXPECT_THAT(TakeLines(),
+                ElementsAre("enter Coin Mover", "enter Mover Coin", "leave Mover Coin"));
     Steps(2);
     EXPECT_THAT(TakeLines(), IsEmpty());
 }
@@ -404,28 +439,29 @@ TEST_F(PhysicsPairs, AChildColliderMovesWithItsParentsBodyAndReportsContacts) {
     body.useGravity = false;
     body.velocity = {0, 0, 10};
     SceneObject& nose = Box("Nose", {0, 0, 1}, Body::None, false, {1, 1, 1}, &car);
-    Box("Gate", {0, 0, 5}, Body::None, true, {2, 2, 0.2f});
+    Box("Gate", {0, 0, 5.1f}, Body::None, true, {2, 2, 0.2f});
     Box("Wall", {0, 0, 10}, Body::None, false, {4, 4, 1});
 
     Steps(10);
     EXPECT_NEAR(car.position().z, 2, 1e-4);
     Obb box = PhysicsSystem::WorldBox(ColliderOf(nose));
     EXPECT_NEAR(box.center.z, 3, 1e-4) << "the child's box follows the body";
-    EXPECT_THAT(TakeLines(), IsEmpty());
-
-    Steps(2);  // nose at 5: through the gate
-    EXPECT_THAT(TakeLines(), ElementsAre("enter Gate Nose", "enter Nose Gate"));
+    Steps(7);
+    EXPECT_THAT(TakeLines(), IsEmpty()) << "nose front at 4.9, the gate begins at 5";
+    Steps(1);
+    EXPECT_THAT(TakeLines(), ElementsAre("enter Nose Gate", "enter Gate Nose"));
     Steps(30);
     // Nose front at the wall's face (z 9.5): the body stops with it.
     EXPECT_NEAR(car.position().z, 8, 1e-3) << "pushed out through its child's box";
     EXPECT_NEAR(body.velocity.z, 0, 1e-4) << "the velocity into the wall is lost";
     const std::vector<std::string> lines = TakeLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "leave Nose Gate"), 1);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "bump Wall Nose"), 1);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "bump Nose Wall"), 1);
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& l) { return l.find(" Car") != std::string::npos ||
-                                                              l.rfind("bump Car", 0) == 0; }),
-              0)
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(),
+                      [](const std::string& l) { return l.find(" Car") != std::string::npos; }),
+        0)
         << "hooks go to the collider's object, not the body's";
 }
 
@@ -533,7 +569,8 @@ TEST_F(PhysicsBodies, AForceChangesTheVelocityByForceTimesStepOverMassForOneStep
     const struct {
         float mass;
         Vec3 first, second;
-    } cases[] = {{1, {10, 0, 0}, {0, 0, 0}}, {2, {6, 0, -4}, {4, 0, 0}}, {0.5f, {0, 3, 0}, {1, 0, 1}}};
+    } cases[] = {
+        {1, {10, 0, 0}, {0, 0, 0}}, {2, {6, 0, -4}, {4, 0, 0}}, {0.5f, {0, 3, 0}, {1, 0, 1}}};
     for (const auto& c : cases) {
         SCOPED_TRACE("mass " + std::to_string(c.mass));
         FreshWorld();
@@ -629,6 +666,29 @@ TEST_F(PhysicsPushOut, ABoxDroppedOnAFloorComesToRestOnIt) {
         << "one contact, begun once, while it rests";
 }
 
+TEST_F(PhysicsPushOut, ASolidContactBeginsAgainAfterASideWasAway) {
+    SceneObject& floor = Box("Floor", {0, -0.5f, 0}, Body::None, false, {10, 1, 10});
+    SceneObject& box = Box("Box", {0, 0.5f, 0}, Body::Dynamic);
+    BodyOf(box).useGravity = true;
+    Steps(3);
+    ASSERT_THAT(TakeLines(), ElementsAre("bump Floor Box", "bump Box Floor"));
+    const struct {
+        const char* name;
+        std::function<void(bool)> set;
+    } cases[] = {
+        {"floor hidden", [&](bool on) { floor.SetActive(on); }},
+        {"box hidden", [&](bool on) { box.SetActive(on); }},
+        {"box's collider disabled", [&](bool on) { ColliderOf(box).SetEnabled(on); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.set(false);
+        c.set(true);  // back before the next step, still touching
+        Steps(2);
+        EXPECT_THAT(TakeLines(), ElementsAre("bump Floor Box", "bump Box Floor"));
+    }
+}
+
 TEST_F(PhysicsPushOut, ABoxDrivenAlongZClimbsARamp) {
     Box("Ground", {0, -0.5f, 0}, Body::None, false, {10, 1, 20});
     SceneObject& ramp = Box("Ramp", {}, Body::None, false, {10, 1, 20});
@@ -703,18 +763,18 @@ TEST_F(PhysicsBroadphase, ZoneHooksMatchABruteForceOverlapCheck) {
             return lo + (hi - lo) * static_cast<float>(rng() >> 8) / 16777216.0f;
         };
         auto place = [&](SceneObject& o, float spread) {
-            o.SetLocalPosition({uniform(-4, 4) * spread, uniform(-2, 2) * spread,
-                                uniform(-30, 30) * spread});
+            o.SetLocalPosition(
+                {uniform(-4, 4) * spread, uniform(-2, 2) * spread, uniform(-30, 30) * spread});
             o.SetLocalEulerAngles({uniform(0, 360), uniform(0, 360), uniform(0, 360)});
         };
         std::vector<BoxCollider*> colliders;
         std::vector<SceneObject*> bodies;
         for (int i = 0; i < 80; ++i) {
-            const unsigned kind = rng() % 10;
+            const auto kind = rng() % 10;
             const bool trigger = rng() % 10 < 4;
             const Vec3 size{uniform(0.3f, 3), uniform(0.3f, 3), uniform(0.3f, 3)};
-            SceneObject* parent = kind >= 7 && !bodies.empty() ? bodies[rng() % bodies.size()]
-                                                               : nullptr;
+            SceneObject* parent =
+                kind >= 7 && !bodies.empty() ? bodies[rng() % bodies.size()] : nullptr;
             Body body = kind >= 4 && kind < 7 ? Body::Kinematic : Body::None;
             SceneObject& o = Box("B" + std::to_string(i), {}, body, trigger, size, parent);
             place(o, parent != nullptr ? 0.1f : 1.0f);

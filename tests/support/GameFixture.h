@@ -4,10 +4,10 @@
 // read empty once their world is gone); the run flags and other plain
 // statics are cleared here.
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "ads/AdsManager.h"
 #include "boot/GameManager.h"
@@ -21,7 +21,7 @@
 namespace pullback::test {
 
 class GameFixture : public ::testing::Test {
-protected:
+  protected:
     GameFixture() {
         RegisterGameTypes(registry);
         log.SetEcho(false);
