@@ -1,6 +1,7 @@
 #include "platform/PhysicsSystem.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "platform/PhysicsBody.h"
 #include "platform/World.h"
