@@ -11,11 +11,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/ComponentRegistry.h"
-#include "platform/InputState.h"
-#include "platform/Log.h"
-#include "platform/MemoryProgressStore.h"
-#include "platform/World.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/input/InputState.h"
+#include "platform/store/MemoryProgressStore.h"
 #include "support/AllocationCounter.h"
 
 namespace {

@@ -24,8 +24,8 @@
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
 
-#include "platform/Math.h"
-#include "platform/Random.h"
+#include "platform/core/Math.h"
+#include "platform/core/Random.h"
 #include "platform/physics/ContactTracker.h"
 #include "platform/physics/Obb.h"
 #include "platform/physics/SweepAndPrune.h"

@@ -9,9 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/Log.h"
-#include "platform/MemoryProgressStore.h"
-#include "platform/SqliteProgressStore.h"
+#include "platform/core/Log.h"
+#include "platform/store/MemoryProgressStore.h"
+#include "platform/store/SqliteProgressStore.h"
 
 namespace {
 

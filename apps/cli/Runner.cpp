@@ -11,15 +11,15 @@
 #include "Trace.h"
 #include "TracingStore.h"
 #include "boot/GameTypes.h"
-#include "platform/Button.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/InputState.h"
-#include "platform/MemoryProgressStore.h"
-#include "platform/PhysicsBody.h"
-#include "platform/SavePath.h"
-#include "platform/SqliteProgressStore.h"
-#include "platform/World.h"
 #include "platform/ads/SimulatedPlacementService.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/core/World.h"
+#include "platform/input/InputState.h"
+#include "platform/physics/PhysicsBody.h"
+#include "platform/store/MemoryProgressStore.h"
+#include "platform/store/SavePath.h"
+#include "platform/store/SqliteProgressStore.h"
+#include "platform/ui/Button.h"
 
 namespace pb::cli {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "Options.h"
-#include "platform/ComponentRegistry.h"
+#include "platform/content/ComponentRegistry.h"
 
 namespace pb::cli {
 

@@ -20,9 +20,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Math.h"
-#include "platform/OpArg.h"
 #include "platform/ads/SimulatedAdNetwork.h"
+#include "platform/core/Math.h"
+#include "platform/core/OpArg.h"
 
 namespace pb {
 class ComponentRegistry;

@@ -4,10 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/SceneObject.h"
-#include "platform/SoundSource.h"
-#include "platform/Text.h"
-#include "platform/World.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/effects/SoundSource.h"
+#include "platform/ui/Text.h"
 
 namespace pb::cli {
 

@@ -33,9 +33,9 @@
 #include <vector>
 
 #include "RunFlags.h"
-#include "platform/Log.h"
-#include "platform/Math.h"
-#include "platform/WorldObserver.h"
+#include "platform/core/Log.h"
+#include "platform/core/Math.h"
+#include "platform/core/WorldObserver.h"
 
 namespace pb {
 class World;

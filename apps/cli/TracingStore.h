@@ -5,7 +5,7 @@
 // the trace is for what happened.
 
 #include "Trace.h"
-#include "platform/ProgressStore.h"
+#include "platform/store/ProgressStore.h"
 
 namespace pb::cli {
 

@@ -2,10 +2,10 @@
 
 #include "ContentDir.h"
 #include "boot/GameTypes.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/FieldContext.h"
-#include "platform/Log.h"
-#include "platform/World.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/content/FieldContext.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
 
 namespace pb::cli {
 

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "boot/GameTypes.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Log.h"
-#include "platform/MemoryProgressStore.h"
-#include "platform/World.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/store/MemoryProgressStore.h"
 
 int main(int argc, char** argv) {
     std::string content = argc > 1 ? argv[1] : PULLBACK_DEFAULT_CONTENT;

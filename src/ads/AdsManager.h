@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 namespace pullback {
 

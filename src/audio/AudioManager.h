@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "audio/Sound.h"
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 namespace pullback {
 

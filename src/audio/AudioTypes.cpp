@@ -1,6 +1,6 @@
 #include "audio/AudioManager.h"
 #include "boot/GameTypes.h"
-#include "platform/ComponentRegistry.h"
+#include "platform/content/ComponentRegistry.h"
 
 namespace pullback {
 

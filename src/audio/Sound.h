@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/SoundSource.h"
+#include "platform/effects/SoundSource.h"
 
 namespace pullback {
 

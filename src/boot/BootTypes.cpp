@@ -1,7 +1,7 @@
 #include "boot/GameManager.h"
 #include "boot/GameTypes.h"
 #include "boot/Loading.h"
-#include "platform/ComponentRegistry.h"
+#include "platform/content/ComponentRegistry.h"
 
 namespace pullback {
 

@@ -4,9 +4,9 @@
 #include "audio/Sfx.h"
 #include "boot/SavedKeys.h"
 #include "car/PlayerCar.h"
-#include "platform/Declaration.h"
-#include "platform/ProgressStore.h"
-#include "platform/World.h"
+#include "platform/content/Declaration.h"
+#include "platform/core/World.h"
+#include "platform/store/ProgressStore.h"
 #include "screens/UI_Handler.h"
 
 namespace pullback {

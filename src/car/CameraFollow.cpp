@@ -1,6 +1,6 @@
 #include "car/CameraFollow.h"
 
-#include "platform/Declaration.h"
+#include "platform/content/Declaration.h"
 
 namespace pullback {
 

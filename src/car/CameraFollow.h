@@ -2,7 +2,7 @@
 // Eases the camera towards a fixed offset from the car each physics step,
 // without turning it. Switched off to freeze the camera.
 
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 namespace pullback {
 

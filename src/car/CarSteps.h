@@ -4,8 +4,8 @@
 #include <string>
 
 #include "car/CameraFollow.h"
-#include "platform/Text.h"
-#include "platform/World.h"
+#include "platform/core/World.h"
+#include "platform/ui/Text.h"
 
 namespace pullback::carsteps {
 

@@ -3,7 +3,7 @@
 #include "car/PlayerCar.h"
 #include "car/Revivebtn.h"
 #include "car/Scaling.h"
-#include "platform/ComponentRegistry.h"
+#include "platform/content/ComponentRegistry.h"
 
 namespace pullback {
 

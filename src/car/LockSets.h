@@ -4,7 +4,7 @@
 // upright; slope frees the height so it can climb; height only keeps a
 // crashed car from sinking or flying off.
 
-#include "platform/PhysicsBody.h"
+#include "platform/physics/PhysicsBody.h"
 
 namespace pullback {
 

@@ -6,10 +6,10 @@
 
 #include <vector>
 
-#include "platform/Behaviour.h"
-#include "platform/Effects.h"
-#include "platform/PhysicsBody.h"
-#include "platform/Prefab.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Prefab.h"
+#include "platform/effects/ParticleEffect.h"
+#include "platform/physics/PhysicsBody.h"
 
 namespace pullback {
 

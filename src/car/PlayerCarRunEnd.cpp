@@ -7,8 +7,8 @@
 #include "car/CarSteps.h"
 #include "car/LockSets.h"
 #include "car/PlayerCar.h"
-#include "platform/ProgressStore.h"
-#include "platform/World.h"
+#include "platform/core/World.h"
+#include "platform/store/ProgressStore.h"
 #include "screens/Shop.h"
 #include "screens/UI_Handler.h"
 

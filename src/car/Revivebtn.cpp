@@ -1,7 +1,7 @@
 #include "car/Revivebtn.h"
 
 #include "car/PlayerCar.h"
-#include "platform/Declaration.h"
+#include "platform/content/Declaration.h"
 
 namespace pullback {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Watches the revive countdown image: at fill 0 the revive is missed.
 
-#include "platform/Behaviour.h"
-#include "platform/Image.h"
+#include "platform/core/Behaviour.h"
+#include "platform/ui/Image.h"
 
 namespace pullback {
 

@@ -1,7 +1,7 @@
 #include "car/Scaling.h"
 
-#include "platform/Declaration.h"
-#include "platform/World.h"
+#include "platform/content/Declaration.h"
+#include "platform/core/World.h"
 
 namespace pullback {
 

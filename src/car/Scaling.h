@@ -1,7 +1,7 @@
 #pragma once
 // Stretches its object along local z: the drag line's length indicator.
 
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 namespace pullback {
 

@@ -5,11 +5,12 @@
 #include "audio/Sfx.h"
 #include "boot/SavedKeys.h"
 #include "car/PlayerCar.h"
-#include "platform/Declaration.h"
-#include "platform/PhysicsBody.h"
-#include "platform/ProgressStore.h"
-#include "platform/Text.h"
-#include "platform/World.h"
+#include "platform/content/Declaration.h"
+#include "platform/core/World.h"
+#include "platform/effects/Animation.h"
+#include "platform/physics/PhysicsBody.h"
+#include "platform/store/ProgressStore.h"
+#include "platform/ui/Text.h"
 #include "screens/UI_Handler.h"
 
 namespace pullback {

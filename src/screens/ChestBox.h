@@ -2,8 +2,8 @@
 // The level chest dropped at the finish: rests where it lands on the road;
 // the first tap opens it, counts 20 coins and brings the complete panel.
 
-#include "platform/Behaviour.h"
-#include "platform/Effects.h"
+#include "platform/core/Behaviour.h"
+#include "platform/effects/ParticleEffect.h"
 
 namespace pullback {
 

@@ -1,5 +1,5 @@
 #include "boot/GameTypes.h"
-#include "platform/ComponentRegistry.h"
+#include "platform/content/ComponentRegistry.h"
 #include "screens/ChestBox.h"
 #include "screens/RewardedBox.h"
 

@@ -5,10 +5,10 @@
 #include "ads/AdsManager.h"
 #include "audio/Sfx.h"
 #include "boot/SavedKeys.h"
-#include "platform/Declaration.h"
-#include "platform/ProgressStore.h"
-#include "platform/Text.h"
-#include "platform/World.h"
+#include "platform/content/Declaration.h"
+#include "platform/core/World.h"
+#include "platform/store/ProgressStore.h"
+#include "platform/ui/Text.h"
 #include "screens/UI_Handler.h"
 
 namespace pullback {

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "platform/Behaviour.h"
-#include "platform/Button.h"
-#include "platform/Image.h"
+#include "platform/core/Behaviour.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 
 namespace pullback {
 

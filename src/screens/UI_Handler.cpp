@@ -5,9 +5,9 @@
 #include "ads/AdsManager.h"
 #include "boot/GameManager.h"
 #include "boot/SavedKeys.h"
-#include "platform/Declaration.h"
-#include "platform/ProgressStore.h"
-#include "platform/World.h"
+#include "platform/content/Declaration.h"
+#include "platform/core/World.h"
+#include "platform/store/ProgressStore.h"
 
 namespace pullback {
 

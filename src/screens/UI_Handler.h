@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "platform/Behaviour.h"
-#include "platform/Image.h"
-#include "platform/Text.h"
+#include "platform/core/Behaviour.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
 
 namespace pullback {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/Declaration.h"
-#include "platform/World.h"
+#include "platform/content/Declaration.h"
+#include "platform/core/World.h"
 #include "world/LevelManager.h"
 
 namespace pullback {

@@ -3,7 +3,7 @@
 // it: the circle effect a cancelled shot hides. The ring's own rules come
 // with the level props; until then no scene holds one.
 
-#include "platform/Behaviour.h"
+#include "platform/core/Behaviour.h"
 
 namespace pullback {
 

@@ -1,5 +1,5 @@
 #include "boot/GameTypes.h"
-#include "platform/ComponentRegistry.h"
+#include "platform/content/ComponentRegistry.h"
 #include "world/GroundControl.h"
 #include "world/LevelManager.h"
 

@@ -8,8 +8,8 @@
 
 #include "audio/AudioManager.h"
 #include "audio/Sfx.h"
-#include "platform/SoundSource.h"
-#include "platform/WorldObserver.h"
+#include "platform/core/WorldObserver.h"
+#include "platform/effects/SoundSource.h"
 #include "support/GameFixture.h"
 
 namespace pullback {

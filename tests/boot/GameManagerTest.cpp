@@ -8,9 +8,9 @@
 
 #include "audio/AudioManager.h"
 #include "boot/SavedKeys.h"
-#include "platform/Button.h"
-#include "platform/InputState.h"
-#include "platform/Text.h"
+#include "platform/input/InputState.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "screens/UI_Handler.h"
 #include "support/GameFixture.h"
 

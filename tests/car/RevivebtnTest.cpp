@@ -4,7 +4,7 @@
 
 #include "car/CarRig.h"
 #include "car/Revivebtn.h"
-#include "platform/Image.h"
+#include "platform/ui/Image.h"
 
 namespace pullback::test {
 namespace {

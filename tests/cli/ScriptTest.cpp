@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "../../apps/cli/Script.h"
-#include "platform/Behaviour.h"
-#include "platform/ComponentRegistry.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/core/Behaviour.h"
 
 namespace pb::cli {
 namespace {

@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "audio/AudioManager.h"
-#include "platform/PhysicsBody.h"
+#include "platform/physics/PhysicsBody.h"
 #include "support/GameFixture.h"
 #include "world/LevelManager.h"
 

@@ -14,12 +14,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ComponentRegistry.h"
-#include "platform/Log.h"
-#include "platform/MemoryProgressStore.h"
-#include "platform/Prefab.h"
-#include "platform/Text.h"
-#include "platform/World.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefab.h"
+#include "platform/core/World.h"
+#include "platform/store/MemoryProgressStore.h"
+#include "platform/ui/Text.h"
 
 namespace pb::test {
 

@@ -2,10 +2,11 @@
 // first tap opens it, counts 20 coins and brings the complete panel.
 
 #include "boot/SavedKeys.h"
-#include "platform/Effects.h"
-#include "platform/InputState.h"
-#include "platform/PhysicsBody.h"
-#include "platform/Text.h"
+#include "platform/effects/Animation.h"
+#include "platform/effects/ParticleEffect.h"
+#include "platform/input/InputState.h"
+#include "platform/physics/PhysicsBody.h"
+#include "platform/ui/Text.h"
 #include "screens/ChestBox.h"
 #include "screens/UI_Handler.h"
 #include "support/GameFixture.h"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "boot/SavedKeys.h"
-#include "platform/Text.h"
+#include "platform/ui/Text.h"
 #include "screens/UI_Handler.h"
 #include "support/GameFixture.h"
 

@@ -13,10 +13,10 @@
 #include "boot/GameManager.h"
 #include "boot/GameTypes.h"
 #include "car/PlayerCar.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Log.h"
-#include "platform/MemoryProgressStore.h"
-#include "platform/World.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/store/MemoryProgressStore.h"
 
 namespace pullback::test {
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Random.h"
+#include "platform/core/Random.h"
 #include "platform/physics/Obb.h"
 
 namespace pb {

@@ -1,0 +1,41 @@
+#pragma once
+// Every component type the scene data may name. Engine types and game types
+// are registered once at start-up; the loader, cloner and validator all go
+// through the same declarations.
+
+#include <deque>
+#include <string_view>
+#include <typeindex>
+
+#include "platform/content/Declaration.h"
+
+namespace pb {
+
+class ComponentRegistry {
+  public:
+    template <class T>
+    TypeInfo& Register(std::string name) {
+        TypeInfo& info = types_.emplace_back();
+        info.name = std::move(name);
+        info.cppType = typeid(T);
+        info.isBehaviour = std::is_base_of_v<Behaviour, T>;
+        info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+        info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+        if constexpr (requires(Declaration<T> & d) { T::Declare(d); }) {
+            Declaration<T> declaration(info);
+            T::Declare(declaration);
+        }
+        return info;
+    }
+    const TypeInfo* Find(std::string_view name) const;
+    const TypeInfo* Find(std::type_index type) const;
+    const std::deque<TypeInfo>& types() const { return types_; }
+
+  private:
+    std::deque<TypeInfo> types_;  // deque: TypeInfo addresses stay put
+};
+
+// The engine's own component types.
+void RegisterEngineTypes(ComponentRegistry& registry);
+
+}  // namespace pb

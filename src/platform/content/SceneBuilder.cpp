@@ -1,0 +1,449 @@
+#include "platform/content/SceneBuilder.h"
+
+#include <deque>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/World.h"
+
+namespace pb {
+
+namespace {
+
+using nlohmann::json;
+
+// Finds where a JSON text stops being valid, without exceptions.
+struct ErrorLocator : nlohmann::json_sax<json> {
+    std::size_t position = 0;
+    std::string token;
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t pos, const std::string& last,
+                     const nlohmann::detail::exception&) override {
+        position = pos;
+        token = last;
+        return false;
+    }
+};
+
+std::string LineColumn(const std::string& text, std::size_t position) {
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i + 1 < position && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+std::string DirOf(const std::string& file) {
+    auto slash = file.rfind('/');
+    return slash == std::string::npos ? "." : file.substr(0, slash);
+}
+
+SceneObject* FindInTrees(const std::vector<SceneObject*>& roots, std::string_view path) {
+    auto slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    for (SceneObject* root : roots) {
+        if (root->name() != first) {
+            continue;
+        }
+        SceneObject* at =
+            root->FindDescendant(slash == std::string_view::npos ? "" : path.substr(slash + 1));
+        if (at != nullptr) {
+            return at;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool SceneBuilder::ReadJson(const std::string& file, json& out, std::vector<ContentError>& errors) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        errors.push_back({file, "", "cannot be read"});
+        return false;
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    std::string text = buffer.str();
+    out = json::parse(text, nullptr, false);
+    if (out.is_discarded()) {
+        ErrorLocator locator;
+        json::sax_parse(text, &locator);
+        errors.push_back({file, "",
+                          "is not valid JSON: near " + LineColumn(text, locator.position) +
+                              " (at '" + locator.token + "')"});
+        return false;
+    }
+    return true;
+}
+
+SceneBuilder::Result SceneBuilder::BuildScene(const std::string& file) {
+    Result result;
+    built_.clear();
+    json scene;
+    if (!ReadJson(file, scene, result.errors)) {
+        return result;
+    }
+    std::deque<FileTree> trees;  // deque: parts keep pointers to the scene's roots
+    trees.push_back({file, {}, std::make_unique<FieldContext>(file, world_.registry())});
+    FieldContext& ctx = *trees.front().ctx;
+    if (!scene.is_object()) {
+        ctx.Error("a scene file holds one JSON object");
+        result.errors = ctx.errors();
+        return result;
+    }
+    ++world_.building_;
+    for (const auto& [key, value] : scene.items()) {
+        FieldContext::Step step(ctx, key);
+        if (key == "name") {
+            FieldCodec<std::string>::Load(value, result.name, ctx);
+        } else if (key == "index") {
+            int index = 0;
+            FieldCodec<int>::Load(value, index, ctx);
+        } else if (key == "settings") {
+            ReadSettings(value, result.settings, ctx);
+        } else if (key == "templates") {
+            if (!value.is_array()) {
+                ctx.Error("expected a list of template files");
+                continue;
+            }
+            for (std::size_t i = 0; i < value.size(); ++i) {
+                FieldContext::Step item(ctx, std::to_string(i));
+                if (!value[i].is_string()) {
+                    ctx.Error("expected a template file name");
+                    continue;
+                }
+                std::string tfile = DirOf(file) + "/" + value[i].get<std::string>();
+                json tjson;
+                std::vector<ContentError> readErrors;
+                if (!ReadJson(tfile, tjson, readErrors)) {
+                    for (auto& e : readErrors) {
+                        ctx.Error("template " + e.file + " " + e.message);
+                    }
+                    continue;
+                }
+                trees.push_back(
+                    {tfile, {}, std::make_unique<FieldContext>(tfile, world_.registry())});
+                FileTree& tree = trees.back();
+                if (SceneObject* root =
+                        BuildObject(tjson, nullptr, true, *tree.ctx, result, tree)) {
+                    tree.roots.push_back(root);
+                }
+            }
+        } else if (key == "objects") {
+            if (!value.is_array()) {
+                ctx.Error("expected a list of objects");
+                continue;
+            }
+            for (std::size_t i = 0; i < value.size(); ++i) {
+                FieldContext::Step item(ctx, std::to_string(i));
+                // {"include": "parts/x.json"}: objects shared by several scenes,
+                // built as if written here.
+                if (value[i].is_object() && value[i].size() == 1 && value[i].contains("include")) {
+                    const json& inc = value[i]["include"];
+                    if (!inc.is_string()) {
+                        ctx.Error("include needs a file name");
+                        continue;
+                    }
+                    std::string ifile = DirOf(file) + "/" + inc.get<std::string>();
+                    json ijson;
+                    std::vector<ContentError> readErrors;
+                    if (!ReadJson(ifile, ijson, readErrors)) {
+                        for (auto& e : readErrors) {
+                            ctx.Error("included " + e.file + " " + e.message);
+                        }
+                        continue;
+                    }
+                    trees.push_back(
+                        {ifile, {}, std::make_unique<FieldContext>(ifile, world_.registry())});
+                    FileTree& part = trees.back();
+                    part.scope = &trees.front().roots;
+                    const json list = ijson.is_array() ? ijson : json::array({ijson});
+                    for (std::size_t k = 0; k < list.size(); ++k) {
+                        FieldContext::Step at(*part.ctx, std::to_string(k));
+                        if (SceneObject* root =
+                                BuildObject(list[k], nullptr, false, *part.ctx, result, part)) {
+                            trees.front().roots.push_back(root);
+                            result.roots.push_back(root);
+                        }
+                    }
+                    continue;
+                }
+                if (SceneObject* root =
+                        BuildObject(value[i], nullptr, false, ctx, result, trees.front())) {
+                    trees.front().roots.push_back(root);
+                    result.roots.push_back(root);
+                }
+            }
+        } else {
+            ctx.Error("unknown key \"" + key + "\"");
+        }
+    }
+    if (result.name.empty()) {
+        ctx.ErrorAt("/name", "a scene needs a name");
+    }
+    for (auto& tree : trees) {
+        ResolveRefs(tree, result);
+    }
+    std::vector<std::string> problems;
+    for (auto& [c, where] : validations_) {
+        problems.clear();
+        c->Validate(problems);
+        for (const auto& p : problems) {
+            where.first->ErrorAt(where.second, c->type().name + ": " + p);
+        }
+    }
+    validations_.clear();
+    for (auto& tree : trees) {
+        for (const auto& e : tree.ctx->errors()) {
+            result.errors.push_back(e);
+        }
+    }
+    if (result.errors.empty()) {
+        for (Component* c : built_) {
+            c->OnFieldsSet();
+        }
+    }
+    --world_.building_;
+    if (!result.errors.empty()) {
+        Discard(result);
+    }
+    return result;
+}
+
+void SceneBuilder::Discard(Result& result) {
+    for (SceneObject* root : result.roots) {
+        world_.DestroyTree(*root);
+    }
+    result.roots.clear();
+    for (auto& t : result.templates) {
+        for (auto& c : t->components_) {
+            c->OnDetach();
+            world_.handles_->Remove(c->handle_);
+        }
+        world_.handles_->Remove(t->handle_);
+    }
+    result.templates.clear();
+    world_.CompactLists();
+}
+
+void SceneBuilder::ReadSettings(const json& value, SceneSettings& settings, FieldContext& ctx) {
+    if (!value.is_object()) {
+        ctx.Error("expected an object");
+        return;
+    }
+    for (const auto& [key, v] : value.items()) {
+        FieldContext::Step step(ctx, key);
+        if (key == "fixedStep") {
+            FieldCodec<double>::Load(v, settings.fixedStep, ctx);
+            if (!(settings.fixedStep > 0.0005 && settings.fixedStep <= 0.1)) {
+                ctx.Error("the physics step must lie in (0.0005, 0.1] seconds");
+                settings.fixedStep = 0.02;
+            }
+        } else if (key == "gravity") {
+            FieldCodec<Vec3>::Load(v, settings.gravity, ctx);
+        } else if (key == "sky") {
+            FieldCodec<std::string>::Load(v, settings.sky, ctx);
+        } else {
+            ctx.Error("unknown setting \"" + key + "\"");
+        }
+    }
+}
+
+SceneObject* SceneBuilder::BuildObject(const json& value, SceneObject* parent, bool isTemplate,
+                                       FieldContext& ctx, Result& result, FileTree& tree) {
+    if (!value.is_object()) {
+        ctx.Error("expected an object, got " + detail::JsonTypeName(value));
+        return nullptr;
+    }
+    auto nameIt = value.find("name");
+    if (nameIt == value.end() || !nameIt->is_string() || nameIt->get<std::string>().empty()) {
+        ctx.Error("an object needs a \"name\" text");
+        return nullptr;
+    }
+    auto owned = std::make_unique<SceneObject>(world_, nameIt->get<std::string>());
+    SceneObject& object = *owned;
+    object.handle_ = world_.handles_->Add(&object);
+    object.serial_ = world_.nextSerial_++;
+    object.isTemplate_ = isTemplate;
+    object.staged_ = !isTemplate;
+    if (parent != nullptr) {
+        object.parent_ = parent;
+        parent->children_.push_back(&object);
+    }
+    if (isTemplate) {
+        result.templates.push_back(std::move(owned));
+    } else {
+        world_.objects_.push_back(std::move(owned));
+    }
+    (void)tree;
+    for (const auto& [key, v] : value.items()) {
+        FieldContext::Step step(ctx, key);
+        if (key == "name") {
+            continue;
+        } else if (key == "tag") {
+            FieldCodec<std::string>::Load(v, object.tag_, ctx);
+        } else if (key == "active") {
+            FieldCodec<bool>::Load(v, object.activeSelf_, ctx);
+        } else if (key == "persistent") {
+            FieldCodec<bool>::Load(v, object.persistent_, ctx);
+            if (parent != nullptr && object.persistent_) {
+                ctx.Error("only a root object can be persistent");
+            }
+        } else if (key == "position") {
+            FieldCodec<Vec3>::Load(v, object.localPosition_, ctx);
+        } else if (key == "rotation") {
+            FieldCodec<Quat>::Load(v, object.localRotation_, ctx);
+        } else if (key == "scale") {
+            FieldCodec<Vec3>::Load(v, object.localScale_, ctx);
+        } else if (key == "components") {
+            if (!v.is_array()) {
+                ctx.Error("expected a list of components");
+                continue;
+            }
+            for (std::size_t i = 0; i < v.size(); ++i) {
+                FieldContext::Step item(ctx, std::to_string(i));
+                BuildComponent(v[i], object, ctx);
+            }
+        } else if (key == "children") {
+            continue;  // after the components, below
+        } else {
+            ctx.Error("unknown key \"" + key +
+                      "\" (an object has name, tag, active, persistent, "
+                      "position, rotation, scale, components, children)");
+        }
+    }
+    // Keys come sorted ("children" before "components"); build the children
+    // last so that creation order, and with it the order of every hook, is
+    // the parent's components first, as the file reads.
+    if (auto childrenIt = value.find("children"); childrenIt != value.end()) {
+        FieldContext::Step step(ctx, "children");
+        const json& v = *childrenIt;
+        if (!v.is_array()) {
+            ctx.Error("expected a list of objects");
+        } else {
+            for (std::size_t i = 0; i < v.size(); ++i) {
+                FieldContext::Step item(ctx, std::to_string(i));
+                BuildObject(v[i], &object, isTemplate, ctx, result, tree);
+            }
+        }
+    }
+    return &object;
+}
+
+void SceneBuilder::BuildComponent(const json& value, SceneObject& object, FieldContext& ctx) {
+    if (!value.is_object()) {
+        ctx.Error("expected a component object, got " + detail::JsonTypeName(value));
+        return;
+    }
+    auto typeIt = value.find("type");
+    if (typeIt == value.end() || !typeIt->is_string()) {
+        ctx.Error("a component needs a \"type\" text");
+        return;
+    }
+    const std::string typeName = typeIt->get<std::string>();
+    const TypeInfo* type = world_.registry().Find(typeName);
+    if (type == nullptr) {
+        FieldContext::Step step(ctx, "type");
+        ctx.Error("unknown component type \"" + typeName + "\"");
+        return;
+    }
+    world_.AttachComponent(object, type->create(), *type);
+    Component& c = *object.components_.back();
+    built_.push_back(&c);
+    validations_.push_back({&c, {&ctx, ctx.path}});
+    for (const auto& [key, v] : value.items()) {
+        if (key == "type") {
+            continue;
+        }
+        FieldContext::Step step(ctx, key);
+        if (key == "enabled") {
+            FieldCodec<bool>::Load(v, c.enabled_, ctx);
+            continue;
+        }
+        const FieldInfo* field = type->FindField(key);
+        if (field == nullptr) {
+            ctx.Error("unknown field \"" + key + "\" of " + typeName);
+            continue;
+        }
+        field->load(static_cast<void*>(&c), v, ctx);
+    }
+}
+
+void SceneBuilder::ResolveRefs(FileTree& tree, const Result& result) {
+    FieldContext& ctx = *tree.ctx;
+    for (auto& req : ctx.refs()) {
+        if (req.wantsTemplate) {
+            std::string name = req.text.substr(1);
+            SceneObject* found = nullptr;
+            for (const auto& t : result.templates) {
+                if (t->parent_ == nullptr && t->name() == name) {
+                    found = t.get();
+                    break;
+                }
+            }
+            if (found == nullptr) {
+                ctx.ErrorAt(req.jsonPath, "no template named \"" + name +
+                                              "\" (list its file under \"templates\")");
+                continue;
+            }
+            req.assign(found, nullptr);
+            continue;
+        }
+        std::string path = req.text.substr(1);
+        auto hash = path.find('#');
+        if (hash != std::string::npos) {
+            path.resize(hash);
+        }
+        SceneObject* target = FindInTrees(tree.scope != nullptr ? *tree.scope : tree.roots, path);
+        if (target == nullptr) {
+            ctx.ErrorAt(req.jsonPath, "no object at path \"" + path + "\"");
+            continue;
+        }
+        if (req.componentType == nullptr) {
+            req.assign(target, nullptr);
+            continue;
+        }
+        Component* found = nullptr;
+        for (const auto& c : target->components_) {
+            if (req.componentType->isInstance(*c)) {
+                found = c.get();
+                break;
+            }
+        }
+        if (found == nullptr) {
+            ctx.ErrorAt(req.jsonPath,
+                        "object \"" + path + "\" has no " + req.componentType->name + " component");
+            continue;
+        }
+        req.assign(target, found);
+    }
+}
+
+std::vector<ContentError> World::CheckSceneFile(const std::string& file) {
+    SceneBuilder builder(*this);
+    SceneBuilder::Result result = builder.BuildScene(file);
+    std::vector<ContentError> errors = result.errors;
+    builder.Discard(result);
+    return errors;
+}
+
+}  // namespace pb

@@ -1,0 +1,23 @@
+#pragma once
+// A scene's "settings" block: physics and the look of the world.
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+
+namespace pb {
+
+class SceneObject;
+
+struct SceneSettings {
+    double fixedStep = 0.02;
+    Vec3 gravity{0, -9.81f, 0};
+    // Sky materials are names a front end maps to a look; the game picks one.
+    std::string sky;
+    // Pivot of the world-bend effect; empty means no bend.
+    Ref<SceneObject> bendPivot;
+};
+
+}  // namespace pb

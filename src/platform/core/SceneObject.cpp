@@ -1,0 +1,90 @@
+#include "platform/core/SceneObject.h"
+
+#include "platform/core/Component.h"
+#include "platform/core/World.h"
+
+namespace pb {
+
+const std::shared_ptr<HandleTable>& HandlesOf(const SceneObject& object) {
+    return object.world().handles();
+}
+
+Handle HandleOf(const SceneObject& object) { return object.handle(); }
+
+SceneObject::SceneObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {}
+
+SceneObject::~SceneObject() = default;
+
+Ref<SceneObject> SceneObject::ref() const { return Ref<SceneObject>(world_->handles(), handle_); }
+
+std::string SceneObject::Path() const {
+    return parent_ == nullptr ? name_ : parent_->Path() + "/" + name_;
+}
+
+void SceneObject::SetActive(bool active) {
+    if (active == activeSelf_) {
+        return;
+    }
+    activeSelf_ = active;
+    world_->ObjectActiveChanged(*this);
+}
+
+Vec3 SceneObject::position() const {
+    return parent_ == nullptr ? localPosition_ : parent_->TransformPoint(localPosition_);
+}
+
+void SceneObject::SetPosition(Vec3 world) {
+    if (parent_ == nullptr) {
+        localPosition_ = world;
+        return;
+    }
+    Vec3 rel = parent_->rotation().Inverse() * (world - parent_->position());
+    Vec3 s = parent_->lossyScale();
+    localPosition_ = {s.x != 0 ? rel.x / s.x : 0, s.y != 0 ? rel.y / s.y : 0,
+                      s.z != 0 ? rel.z / s.z : 0};
+}
+
+Quat SceneObject::rotation() const {
+    return parent_ == nullptr ? localRotation_ : parent_->rotation() * localRotation_;
+}
+
+void SceneObject::SetRotation(Quat world) {
+    localRotation_ = parent_ == nullptr ? world : parent_->rotation().Inverse() * world;
+}
+
+Vec3 SceneObject::lossyScale() const {
+    return parent_ == nullptr ? localScale_ : Scale(parent_->lossyScale(), localScale_);
+}
+
+Vec3 SceneObject::TransformPoint(Vec3 local) const {
+    return position() + rotation() * Scale(lossyScale(), local);
+}
+
+SceneObject* SceneObject::FindChild(std::string_view name) const {
+    for (SceneObject* child : children_) {
+        if (child->name_ == name) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+SceneObject* SceneObject::FindDescendant(std::string_view path) {
+    SceneObject* at = this;
+    while (at != nullptr && !path.empty()) {
+        auto next = path.find('/');
+        at = at->FindChild(path.substr(0, next));
+        path = next == std::string_view::npos ? "" : path.substr(next + 1);
+    }
+    return at;
+}
+
+SceneObject* SceneObject::root() {
+    SceneObject* at = this;
+    while (at->parent_ != nullptr) {
+        at = at->parent_;
+    }
+    return at;
+}
+
+}  // namespace pb

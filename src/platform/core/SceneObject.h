@@ -1,0 +1,121 @@
+#pragma once
+// A node of a scene: name, tag, own active flag, a transform relative to its
+// parent, children and components. The World owns every object; game code
+// holds them only through Ref and asks the World to destroy them.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/HandleTable.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+
+namespace pb {
+
+class Component;
+class World;
+
+class SceneObject {
+  public:
+    SceneObject(World& world, std::string name);
+    ~SceneObject();
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+
+    World& world() const { return *world_; }
+    Handle handle() const { return handle_; }
+    Ref<SceneObject> ref() const;
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    // Path from the root of its tree, "a/b/c", for traces and messages.
+    std::string Path() const;
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+    bool isTemplate() const { return isTemplate_; }
+    bool destroyPending() const { return destroyPending_; }
+
+    // Transform. Local values are relative to the parent; world values are
+    // derived through the parents on every read (hierarchies here are shallow).
+    Vec3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    Quat localRotation() const { return localRotation_; }
+    void SetLocalRotation(Quat q) { localRotation_ = q; }
+    Vec3 localScale() const { return localScale_; }
+    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    Vec3 localEulerAngles() const { return localRotation_.ToEuler(); }
+    void SetLocalEulerAngles(Vec3 degrees) { localRotation_ = Quat::FromEuler(degrees); }
+
+    Vec3 position() const;
+    void SetPosition(Vec3 world);
+    Quat rotation() const;
+    void SetRotation(Quat world);
+    Vec3 eulerAngles() const { return rotation().ToEuler(); }
+    void SetEulerAngles(Vec3 degrees) { SetRotation(Quat::FromEuler(degrees)); }
+    Vec3 lossyScale() const;
+    Vec3 forward() const { return rotation() * Vec3{0, 0, 1}; }
+    Vec3 TransformPoint(Vec3 local) const;
+
+    SceneObject* parent() const { return parent_; }
+    const std::vector<SceneObject*>& children() const { return children_; }
+    SceneObject* FindChild(std::string_view name) const;
+    // A descendant by its path below this object, "b/c"; this object for "".
+    SceneObject* FindDescendant(std::string_view path);
+    SceneObject* root();
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    template <class T>
+    T* Get() const {
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get())) {
+                return t;
+            }
+        }
+        return nullptr;
+    }
+    // First component of type T on this object or any descendant, active or not.
+    template <class T>
+    T* GetInChildren() const {
+        if (T* t = Get<T>()) {
+            return t;
+        }
+        for (SceneObject* child : children_) {
+            if (T* t = child->GetInChildren<T>()) {
+                return t;
+            }
+        }
+        return nullptr;
+    }
+    template <class T>
+    T* Add();
+
+  private:
+    friend class World;
+    friend class SceneBuilder;
+
+    World* world_;
+    Handle handle_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool isTemplate_ = false;
+    bool persistent_ = false;
+    bool destroyPending_ = false;
+    bool freed_ = false;   // destroyed; memory goes at the end of the frame
+    bool staged_ = false;  // built for a scene that has not started yet
+    std::uint64_t serial_ = 0;
+    Vec3 localPosition_;
+    Quat localRotation_;
+    Vec3 localScale_{1, 1, 1};
+    SceneObject* parent_ = nullptr;
+    std::vector<SceneObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace pb

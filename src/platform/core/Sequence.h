@@ -1,0 +1,75 @@
+#pragma once
+// A Sequence is a coroutine of a behaviour: `co_await Wait{s}` resumes it in
+// the sequence phase of the first frame at which s seconds of game time have
+// passed (always a later frame), `co_await NextFrame{}` in the next frame.
+// The World owns a started sequence and stops it with its behaviour's object.
+
+#include <cstdint>
+#include <exception>
+#include <utility>
+
+#include "platform/core/Coroutine.h"
+
+namespace pb {
+
+class World;
+
+class Sequence {
+  public:
+    struct promise_type {
+        World* world = nullptr;
+        double resumeTime = 0;
+        std::uint64_t resumeFrame = 0;
+
+        Sequence get_return_object() {
+            return Sequence(coro::coroutine_handle<promise_type>::from_promise(*this));
+        }
+        // Suspended until the World registers it, then run to the first wait.
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { std::terminate(); }
+    };
+    using Handle = coro::coroutine_handle<promise_type>;
+
+    Sequence() = default;
+    explicit Sequence(Handle h) : handle_(h) {}
+    Sequence(Sequence&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+    Sequence& operator=(Sequence&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            handle_ = std::exchange(other.handle_, {});
+        }
+        return *this;
+    }
+    ~Sequence() { Reset(); }
+
+    Handle Release() { return std::exchange(handle_, {}); }
+
+  private:
+    void Reset() {
+        if (handle_) {
+            handle_.destroy();
+            handle_ = {};
+        }
+    }
+    Handle handle_;
+};
+
+// Resume times are kept by the World; these helpers are defined in World.cpp.
+void ScheduleResume(Sequence::promise_type& p, double seconds);
+
+struct Wait {
+    double seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Sequence::Handle h) const { ScheduleResume(h.promise(), seconds); }
+    void await_resume() const noexcept {}
+};
+
+struct NextFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Sequence::Handle h) const { ScheduleResume(h.promise(), 0); }
+    void await_resume() const noexcept {}
+};
+
+}  // namespace pb

@@ -1,0 +1,709 @@
+#include "platform/core/World.h"
+
+#include <algorithm>
+#include <cassert>
+#include <utility>
+
+#include "platform/content/SceneBuilder.h"
+#include "platform/core/TimeSlack.h"
+#include "platform/input/InputState.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/store/ProgressStore.h"
+#include "platform/ui/RectLayout.h"
+
+namespace pb {
+
+namespace {
+// A front end clamps long gaps; this only bounds catch-up after a stall.
+constexpr int kMaxPhysicsStepsPerFrame = 10;
+}  // namespace
+
+struct World::SequenceEntry {
+    Sequence::Handle handle;
+    Behaviour* owner = nullptr;
+    std::string name;
+    bool dead = false;
+};
+
+struct World::CallEntry {
+    Behaviour* owner = nullptr;
+    const OpInfo* op = nullptr;
+    double due = 0;
+    double interval = 0;
+    bool dead = false;
+};
+
+void ScheduleResume(Sequence::promise_type& p, double seconds) {
+    p.world->ScheduleResume(p, seconds);
+}
+
+World::World(const ComponentRegistry& registry, const Log& log, WorldServices services)
+    : registry_(&registry),
+      log_(&log),
+      services_(services),
+      handles_(std::make_shared<HandleTable>()),
+      physics_(std::make_unique<PhysicsSystem>(*this)),
+      input_(std::make_unique<InputState>(*this)) {
+    objects_.reserve(1024);
+    behaviours_.reserve(1024);
+    sequences_.reserve(256);
+    calls_.reserve(64);
+    // A finger drag queues an event every frame; the two queues swap.
+    inputQueue_.reserve(16);
+    inputWork_.reserve(16);
+}
+
+World::~World() {
+    for (auto& s : sequences_) {
+        s.handle.destroy();
+    }
+    sequences_.clear();
+    // Components unregister from the systems as they go; keep those alive until then.
+    for (auto& o : objects_) {
+        for (auto& c : o->components_) {
+            c->OnDetach();
+        }
+    }
+    for (auto& o : templates_) {
+        for (auto& c : o->components_) {
+            c->OnDetach();
+        }
+    }
+    // Every Ref reads empty from here on, even one read by a destructor of
+    // an object that outlives its target by a few lines.
+    handles_.reset();
+    objects_.clear();
+    templates_.clear();
+}
+
+// ---------------------------------------------------------------- objects
+
+SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
+    auto owned = std::make_unique<SceneObject>(*this, std::move(name));
+    SceneObject& object = *owned;
+    object.handle_ = handles_->Add(&object);
+    object.serial_ = nextSerial_++;
+    objects_.push_back(std::move(owned));
+    if (parent != nullptr) {
+        object.parent_ = parent;
+        parent->children_.push_back(&object);
+        object.isTemplate_ = parent->isTemplate_;
+    }
+    if (building_ == 0) {
+        RefreshActive(object, parent == nullptr || parent->activeInHierarchy_);
+    }
+    return object;
+}
+
+void World::AttachComponent(SceneObject& object, std::unique_ptr<Component> component,
+                            const TypeInfo& type) {
+    Component& c = *component;
+    c.object_ = &object;
+    c.type_ = &type;
+    c.handle_ = handles_->Add(&c);
+    c.serial_ = nextSerial_++;
+    object.components_.push_back(std::move(component));
+    if (type.isBehaviour && !object.isTemplate_) {
+        behaviours_.push_back(static_cast<Behaviour*>(&c));
+    }
+    c.OnAttach();
+}
+
+Component& World::AddComponent(SceneObject& object, const TypeInfo& type) {
+    AttachComponent(object, type.create(), type);
+    Component& c = *object.components_.back();
+    if (object.activeInHierarchy_) {
+        GoLive(c);
+    }
+    return c;
+}
+
+SceneObject& World::Instantiate(const SceneObject& source, Vec3 position, Quat rotation) {
+    ++building_;
+    CloneMap map;
+    std::vector<std::pair<const Component*, Component*>> pairs;
+    std::function<SceneObject&(const SceneObject&, SceneObject*)> cloneTree =
+        [&](const SceneObject& src, SceneObject* parent) -> SceneObject& {
+        SceneObject& copy = CreateObject(src.name_, parent);
+        copy.isTemplate_ = false;
+        copy.tag_ = src.tag_;
+        copy.activeSelf_ = src.activeSelf_;
+        copy.localPosition_ = src.localPosition_;
+        copy.localRotation_ = src.localRotation_;
+        copy.localScale_ = src.localScale_;
+        map.Add(&src, &copy);
+        for (const auto& c : src.components_) {
+            AttachComponent(copy, c->type().create(), c->type());
+            Component* made = copy.components_.back().get();
+            made->enabled_ = c->enabled_;
+            map.Add(c.get(), made);
+            pairs.emplace_back(c.get(), made);
+        }
+        for (SceneObject* child : src.children_) {
+            cloneTree(*child, &copy);
+        }
+        return copy;
+    };
+    SceneObject& root = cloneTree(source, nullptr);
+    for (auto& [src, dst] : pairs) {
+        for (const auto& f : src->type().fields) {
+            f.copy(src, dst, map);
+        }
+    }
+    for (auto& [src, dst] : pairs) {
+        dst->OnFieldsSet();
+    }
+    root.localPosition_ = position;
+    root.localRotation_ = rotation;
+    --building_;
+    observer_->Spawned(source, root);
+    MarkActive(root, true);
+    StartTree(root);
+    return root;
+}
+
+void World::Destroy(SceneObject& object) {
+    if (object.destroyPending_ || object.isTemplate_) {
+        return;
+    }
+    object.destroyPending_ = true;
+    destroyQueue_.push_back(&object);
+}
+
+void World::Destroy(SceneObject& object, double delay) {
+    delayedDestroys_.push_back({object.ref(), time_ + delay});
+}
+
+void World::MarkPersistent(SceneObject& object) { object.root()->persistent_ = true; }
+
+void World::SetParent(SceneObject& child, SceneObject* parent) {
+    if (child.parent_ != nullptr) {
+        auto& siblings = child.parent_->children_;
+        siblings.erase(std::find(siblings.begin(), siblings.end(), &child));
+    }
+    child.parent_ = parent;
+    if (parent != nullptr) {
+        parent->children_.push_back(&child);
+    }
+    RefreshActive(child, parent == nullptr || parent->activeInHierarchy_);
+}
+
+SceneObject* World::Find(std::string_view name) const {
+    for (const auto& o : objects_) {
+        if (o->activeInHierarchy_ && !o->freed_ && o->name_ == name) {
+            return o.get();
+        }
+    }
+    return nullptr;
+}
+
+SceneObject* World::FindWithTag(std::string_view tag) const {
+    for (const auto& o : objects_) {
+        if (o->activeInHierarchy_ && !o->freed_ && o->tag_ == tag) {
+            return o.get();
+        }
+    }
+    return nullptr;
+}
+
+void World::FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const {
+    out.clear();
+    for (const auto& o : objects_) {
+        if (o->activeInHierarchy_ && !o->freed_ && o->tag_ == tag) {
+            out.push_back(o.get());
+        }
+    }
+}
+
+SceneObject* World::FindPath(std::string_view path) const {
+    auto slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    for (const auto& o : objects_) {
+        if (o->parent_ != nullptr || o->freed_ || o->name_ != first ||
+            (building_ == 0 && !o->activeInHierarchy_ && o->staged_)) {
+            continue;
+        }
+        SceneObject* at =
+            o->FindDescendant(slash == std::string_view::npos ? "" : path.substr(slash + 1));
+        if (at != nullptr) {
+            return at;
+        }
+    }
+    return nullptr;
+}
+
+SceneObject* World::FindTemplate(std::string_view name) const {
+    for (const auto& t : templates_) {
+        if (t->parent_ == nullptr && t->name_ == name) {
+            return t.get();
+        }
+    }
+    return nullptr;
+}
+
+void World::SendMessage(SceneObject& object, std::string_view message) {
+    if (!object.activeInHierarchy_) {
+        return;
+    }
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        object.components_[i]->OnMessage(message);
+    }
+    for (std::size_t i = 0; i < object.children_.size(); ++i) {
+        SendMessage(*object.children_[i], message);
+    }
+}
+
+// ---------------------------------------------------------------- activation
+
+void World::ObjectActiveChanged(SceneObject& object) {
+    if (object.Get<RectLayout>() != nullptr && !object.isTemplate_) {
+        observer_->UiActiveChanged(object, object.activeSelf_);
+    }
+    if (object.staged_) {
+        return;
+    }
+    RefreshActive(object, object.parent_ == nullptr ? true : object.parent_->activeInHierarchy_);
+}
+
+void World::ComponentEnabledChanged(Component& component) {
+    if (!component.object_->activeInHierarchy_) {
+        return;
+    }
+    if (component.enabled_) {
+        GoLive(component);
+    } else {
+        GoUnlive(component);
+    }
+}
+
+void World::GoLive(Component& c) {
+    if (c.type_->isBehaviour) {
+        auto& b = static_cast<Behaviour&>(c);
+        if (!b.inited_) {
+            b.inited_ = true;
+            b.Init();
+            // Init may have switched its object off again.
+            if (!c.object_->activeInHierarchy_) {
+                return;
+            }
+        }
+    }
+    if (c.enabled_ && !c.liveNotified_) {
+        c.liveNotified_ = true;
+        c.OnLive();
+    }
+}
+
+void World::GoUnlive(Component& c) {
+    if (c.liveNotified_) {
+        c.liveNotified_ = false;
+        c.OnUnlive();
+    }
+}
+
+void World::RefreshActive(SceneObject& object, bool parentActive) {
+    bool active = parentActive && object.activeSelf_ && !object.isTemplate_ && !object.freed_;
+    if (active == object.activeInHierarchy_) {
+        return;
+    }
+    if (active) {
+        MarkActive(object, parentActive);
+        StartTree(object);
+        return;
+    }
+    object.activeInHierarchy_ = false;
+    // Index loops: hooks may add components or children while we walk.
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        if (object.activeInHierarchy_) {
+            return;  // a hook switched the object back on; its own call finished the job
+        }
+        Component& c = *object.components_[i];
+        GoUnlive(c);
+        if (c.type_->isBehaviour) {
+            StopSequencesOf(static_cast<Behaviour&>(c));
+        }
+    }
+    for (std::size_t i = 0; i < object.children_.size(); ++i) {
+        if (object.activeInHierarchy_) {
+            return;
+        }
+        RefreshActive(*object.children_[i], false);
+    }
+}
+
+// Activation is two passes: first the whole tree is marked active, then the
+// hooks run, so that an Init or Activate can already find the objects below
+// it and further down the scene. Hooks that switch objects on or off meanwhile
+// are safe: GoLive and GoUnlive keep every component's hooks paired.
+void World::MarkActive(SceneObject& object, bool parentActive) {
+    object.activeInHierarchy_ =
+        parentActive && object.activeSelf_ && !object.isTemplate_ && !object.freed_;
+    for (SceneObject* child : object.children_) {
+        MarkActive(*child, object.activeInHierarchy_);
+    }
+}
+
+void World::StartTree(SceneObject& object) {
+    for (std::size_t i = 0; i < object.components_.size() && object.activeInHierarchy_; ++i) {
+        GoLive(*object.components_[i]);
+    }
+    for (std::size_t i = 0; i < object.children_.size(); ++i) {
+        StartTree(*object.children_[i]);
+    }
+}
+
+void World::ActivateRoots(const std::vector<SceneObject*>& roots) {
+    std::function<void(SceneObject&)> unstage = [&](SceneObject& o) {
+        o.staged_ = false;
+        for (SceneObject* child : o.children_) {
+            unstage(*child);
+        }
+    };
+    for (SceneObject* root : roots) {
+        unstage(*root);
+    }
+    // The whole scene is active before its first hook runs.
+    for (SceneObject* root : roots) {
+        MarkActive(*root, true);
+    }
+    for (SceneObject* root : roots) {
+        StartTree(*root);
+    }
+}
+
+// ---------------------------------------------------------------- destruction
+
+void World::DestroyNow(SceneObject& object) {
+    if (object.freed_) {
+        return;
+    }
+    if (object.activeInHierarchy_) {
+        object.activeSelf_ = false;
+        RefreshActive(object, false);
+    }
+    if (object.parent_ != nullptr && !object.parent_->freed_) {
+        auto& siblings = object.parent_->children_;
+        auto it = std::find(siblings.begin(), siblings.end(), &object);
+        if (it != siblings.end()) {
+            siblings.erase(it);
+        }
+    }
+    DestroyTree(object);
+}
+
+void World::DestroyTree(SceneObject& object) {
+    object.freed_ = true;
+    for (auto& c : object.components_) {
+        if (c->type_->isBehaviour) {
+            auto* b = static_cast<Behaviour*>(c.get());
+            StopSequencesOf(*b);
+            for (auto& call : calls_) {
+                if (call.owner == b) {
+                    call.dead = true;
+                }
+            }
+        }
+        c->OnDetach();
+        handles_->Remove(c->handle_);
+    }
+    for (SceneObject* child : object.children_) {
+        DestroyTree(*child);
+    }
+    handles_->Remove(object.handle_);
+    listsDirty_ = true;
+}
+
+void World::CompactLists() {
+    std::erase_if(sequences_, [](SequenceEntry& s) {
+        if (s.dead) {
+            s.handle.destroy();
+        }
+        return s.dead;
+    });
+    std::erase_if(calls_, [](const CallEntry& c) { return c.dead; });
+    if (!listsDirty_) {
+        return;
+    }
+    listsDirty_ = false;
+    std::erase_if(behaviours_, [](const Behaviour* b) { return b->object_->freed_; });
+    std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return o->freed_; });
+    std::erase_if(templates_, [](const std::unique_ptr<SceneObject>& o) { return o->freed_; });
+}
+
+// ---------------------------------------------------------------- scenes
+
+std::string World::SceneFileName(int index) {
+    switch (index) {
+        case 0:
+            return "boot.scene.json";
+        case 1:
+            return "tutorial.scene.json";
+        case 2:
+            return "game.scene.json";
+        default:
+            return "scene" + std::to_string(index) + ".scene.json";
+    }
+}
+
+bool World::LoadSceneNow(int index) {
+    return LoadSceneFile(contentDir_ + "/" + SceneFileName(index), index);
+}
+
+bool World::LoadSceneFile(const std::string& file, int index) {
+    if (inFrame_) {
+        log_->Error("scene " + std::to_string(index) + " (" + file +
+                    ") was not loaded: a load inside a frame goes through LoadScene");
+        return false;
+    }
+    SceneBuilder builder(*this);
+    SceneBuilder::Result built = builder.BuildScene(file);
+    if (!built.errors.empty()) {
+        lastErrors_ = built.errors;
+        for (const auto& e : built.errors) {
+            log_->Error(e.ToString());
+        }
+        log_->Error("scene " + std::to_string(index) + " (" + file + ") was not loaded");
+        return false;
+    }
+    lastErrors_.clear();
+    const bool wasInFrame = std::exchange(inFrame_, true);  // no nested load from these hooks
+    // The old scene goes first (its behaviours get Deactivate), then the new one starts.
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        SceneObject& o = *objects_[i];
+        if (o.parent_ == nullptr && !o.persistent_ && !o.staged_ && !o.freed_) {
+            DestroyNow(o);
+        }
+    }
+    for (auto& t : templates_) {
+        if (!t->freed_) {
+            DestroyTree(*t);
+        }
+    }
+    // Deactivate hooks of the old scene may have asked for more (persistent
+    // objects among them): do it now rather than drop it.
+    for (std::size_t i = 0; i < destroyQueue_.size(); ++i) {
+        DestroyNow(*destroyQueue_[i]);
+    }
+    destroyQueue_.clear();
+    CompactLists();
+    for (auto& t : built.templates) {
+        templates_.push_back(std::move(t));
+    }
+    settings_ = built.settings;
+    sceneIndex_ = index;
+    sceneName_ = built.name;
+    physicsAccumulator_ = 0;
+    observer_->SceneLoaded(index, sceneName_);
+    ActivateRoots(built.roots);
+    inFrame_ = wasInFrame;
+    return true;
+}
+
+// ---------------------------------------------------------------- sequences and calls
+
+void World::ScheduleResume(Sequence::promise_type& promise, double seconds) const {
+    promise.resumeTime = time_ + seconds;
+    promise.resumeFrame = frame_ + 1;
+}
+
+void World::StartSequence(Behaviour& owner, std::string_view name, Sequence sequence) {
+    Sequence::Handle handle = sequence.Release();
+    if (!handle) {
+        return;
+    }
+    if (!owner.object_->activeInHierarchy_ || owner.object_->freed_) {
+        handle.destroy();  // an inactive object runs no sequences
+        return;
+    }
+    handle.promise().world = this;
+    sequences_.push_back({handle, &owner, std::string(name), false});
+    std::size_t index = sequences_.size() - 1;
+    handle.resume();
+    if (handle.done()) {
+        sequences_[index].dead = true;
+    }
+}
+
+void World::StopSequence(Behaviour& owner, std::string_view name) {
+    for (auto& s : sequences_) {
+        if (s.owner == &owner && s.name == name) {
+            s.dead = true;
+        }
+    }
+}
+
+void World::StopSequencesOf(const Behaviour& behaviour) {
+    for (auto& s : sequences_) {
+        if (s.owner == &behaviour) {
+            s.dead = true;
+        }
+    }
+}
+
+std::size_t World::runningSequences() const {
+    return static_cast<std::size_t>(
+        std::count_if(sequences_.begin(), sequences_.end(), [](auto& s) { return !s.dead; }));
+}
+
+void World::ScheduleCall(Behaviour& owner, std::string_view op, double delay, double interval) {
+    const OpInfo* info = owner.type().FindOp(op);
+    if (info == nullptr) {
+        log_->Error("no operation " + owner.type().name + "." + std::string(op) + " to schedule");
+        return;
+    }
+    calls_.push_back({&owner, info, time_ + delay, interval, false});
+}
+
+void World::CancelCalls(Behaviour& owner, std::string_view op) {
+    for (auto& c : calls_) {
+        if (c.owner == &owner && c.op->name == op) {
+            c.dead = true;
+        }
+    }
+}
+
+void World::RemoveFrameUpdater(FrameUpdater* updater) {
+    auto it = std::find(updaters_.begin(), updaters_.end(), updater);
+    if (it != updaters_.end()) {
+        *it = nullptr;
+        updatersDirty_ = true;
+    }
+}
+
+// ---------------------------------------------------------------- the frame
+
+void World::Frame(double dt) {
+    inFrame_ = true;
+    ++frame_;
+    deltaTime_ = dt * timeScale_;
+    time_ += deltaTime_;
+    RunBegins();
+    RunPhysics();
+    RunInput();
+    RunTicks();
+    RunSequencesAndCalls();
+    EndFrame();
+}
+
+void World::RunBegins() {
+    const std::size_t n = behaviours_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (!b->begun_ && b->live() && !b->object_->freed_) {
+            b->begun_ = true;
+            b->Begin();
+        }
+    }
+}
+
+void World::RunPhysics() {
+    const double h = settings_.fixedStep;
+    physicsAccumulator_ += deltaTime_;
+    int steps = 0;
+    while (physicsAccumulator_ + kTimeSlack >= h && steps < kMaxPhysicsStepsPerFrame) {
+        physicsAccumulator_ -= h;
+        ++steps;
+        inPhysics_ = true;
+        const std::size_t n = behaviours_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Behaviour* b = behaviours_[i];
+            // Not before its Begin: one made during this frame waits for the next.
+            if (b->begun_ && b->live() && !b->object_->freed_) {
+                b->PhysicsTick();
+            }
+        }
+        physics_->Step(h);
+        inPhysics_ = false;
+    }
+    if (steps == kMaxPhysicsStepsPerFrame) {
+        physicsAccumulator_ = 0;
+    }
+}
+
+void World::RunInput() {
+    inputWork_.swap(inputQueue_);
+    for (auto& event : inputWork_) {
+        event();
+    }
+    inputWork_.clear();
+}
+
+void World::RunTicks() {
+    const std::size_t n = behaviours_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b->begun_ && b->live() && !b->object_->freed_) {
+            b->Tick();
+        }
+    }
+    for (std::size_t i = 0; i < updaters_.size(); ++i) {
+        if (updaters_[i] != nullptr) {
+            updaters_[i]->FrameUpdate(deltaTime_);
+        }
+    }
+    if (updatersDirty_) {
+        updatersDirty_ = false;
+        std::erase(updaters_, nullptr);
+    }
+}
+
+void World::RunSequencesAndCalls() {
+    const std::size_t n = sequences_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (sequences_[i].dead) {
+            continue;
+        }
+        Sequence::Handle h = sequences_[i].handle;
+        const auto& p = h.promise();
+        if (frame_ < p.resumeFrame || time_ + kTimeSlack < p.resumeTime) {
+            continue;
+        }
+        h.resume();
+        if (h.done()) {
+            sequences_[i].dead = true;
+        }
+    }
+    const std::size_t m = calls_.size();
+    for (std::size_t i = 0; i < m; ++i) {
+        if (calls_[i].dead || time_ + kTimeSlack < calls_[i].due) {
+            continue;
+        }
+        CallEntry call = calls_[i];
+        if (call.interval > 0) {
+            calls_[i].due += call.interval;
+        } else {
+            calls_[i].dead = true;
+        }
+        call.op->invoke(*call.owner, OpArg{});
+    }
+    CompactLists();
+}
+
+void World::EndFrame() {
+    for (auto& d : delayedDestroys_) {
+        if (time_ + kTimeSlack >= d.due) {
+            if (SceneObject* o = d.object.get()) {
+                Destroy(*o);
+            }
+            d.object.reset();
+        }
+    }
+    std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.object; });
+    // Deactivate hooks may ask for more destruction: index loop.
+    for (std::size_t i = 0; i < destroyQueue_.size(); ++i) {
+        DestroyNow(*destroyQueue_[i]);
+    }
+    destroyQueue_.clear();
+    CompactLists();
+    inFrame_ = false;
+    if (pendingScene_ >= 0) {
+        int index = pendingScene_;
+        pendingScene_ = -1;
+        LoadSceneNow(index);
+    }
+    if (services_.store != nullptr) {
+        services_.store->EndFrame();
+    }
+}
+
+}  // namespace pb

@@ -1,0 +1,220 @@
+#pragma once
+// The engine's world: owns the live scene, the persistent objects and the
+// current scene's templates, runs the frame (see DESIGN.md, "the frame") and
+// hands behaviours the services they use. Deterministic: every "for each"
+// goes in creation order.
+
+#include <cassert>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/content/ComponentRegistry.h"
+#include "platform/content/SceneSettings.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/WorldObserver.h"
+
+namespace pb {
+
+class PhysicsSystem;
+class ProgressStore;
+class InputState;
+class AdNetwork;
+class PlacementService;
+struct ContentError;
+
+struct WorldServices {
+    ProgressStore* store = nullptr;
+    AdNetwork* adNetwork = nullptr;
+    PlacementService* placements = nullptr;
+};
+
+class World {
+  public:
+    World(const ComponentRegistry& registry, const Log& log, WorldServices services = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // --- services
+    const ComponentRegistry& registry() const { return *registry_; }
+    const Log& log() const { return *log_; }
+    ProgressStore& store() const { return *services_.store; }
+    bool hasStore() const { return services_.store != nullptr; }
+    AdNetwork* adNetwork() const { return services_.adNetwork; }
+    PlacementService* placements() const { return services_.placements; }
+    Random& random() { return random_; }
+    PhysicsSystem& physics() { return *physics_; }
+    InputState& input() { return *input_; }
+    void SetObserver(WorldObserver* observer) { observer_ = observer ? observer : &silent_; }
+    WorldObserver& observer() const { return *observer_; }
+    const std::shared_ptr<HandleTable>& handles() const { return handles_; }
+
+    // --- time, in scaled game seconds
+    double time() const { return time_; }
+    // The frame time; inside PhysicsTick and contact hooks the physics step.
+    double deltaTime() const { return inPhysics_ ? settings_.fixedStep : deltaTime_; }
+    double fixedStep() const { return settings_.fixedStep; }
+    std::uint64_t frame() const { return frame_; }
+    float timeScale() const { return timeScale_; }
+    void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+
+    // --- objects
+    SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+    Component& AddComponent(SceneObject& object, const TypeInfo& type);
+    template <class T>
+    T& AddComponent(SceneObject& object) {
+        const TypeInfo* type = registry_->Find(typeid(T));
+        assert(type != nullptr && "register the component type first");
+        return static_cast<T&>(AddComponent(object, *type));
+    }
+    // Copies a template (or any object) with all its components, as a root
+    // of the live scene, and gives it its hooks at once.
+    SceneObject& Instantiate(const SceneObject& source, Vec3 position, Quat rotation);
+    SceneObject& Instantiate(const SceneObject& source) {
+        return Instantiate(source, source.position(), source.rotation());
+    }
+    // Destruction happens at the end of the frame; the object stays readable until then.
+    void Destroy(SceneObject& object);
+    void Destroy(SceneObject& object, double delay);
+    void MarkPersistent(SceneObject& object);
+    void SetParent(SceneObject& child, SceneObject* parent);
+
+    // Active objects of the live scene and the persistent ones, in creation order.
+    SceneObject* Find(std::string_view name) const;
+    SceneObject* FindWithTag(std::string_view tag) const;
+    void FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
+    // Also finds a path "a/b/c" from a root (active or not); used by tools.
+    SceneObject* FindPath(std::string_view path) const;
+    SceneObject* FindTemplate(std::string_view name) const;
+    // Calls the operation `message` on every behaviour of the object and its
+    // descendants (and lets engine components answer it).
+    void SendMessage(SceneObject& object, std::string_view message);
+    const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
+    const std::vector<Behaviour*>& behaviours() const { return behaviours_; }
+
+    // --- scenes
+    void SetContentDir(std::string dir) { contentDir_ = std::move(dir); }
+    const std::string& contentDir() const { return contentDir_; }
+    // Takes effect at the end of the frame.
+    void LoadScene(int index) { pendingScene_ = index; }
+    // Loads now (boot, tests). On bad content nothing of the new scene
+    // starts, the errors are logged and the current scene stays. Refused
+    // (and logged) inside a frame, where it would free the running hook's
+    // own object: hooks use LoadScene.
+    bool LoadSceneNow(int index);
+    bool LoadSceneFile(const std::string& file, int index);
+    int sceneIndex() const { return sceneIndex_; }
+    const std::string& sceneName() const { return sceneName_; }
+    const SceneSettings& settings() const { return settings_; }
+    SceneSettings& settings() { return settings_; }
+    const std::vector<ContentError>& lastErrors() const { return lastErrors_; }
+    static std::string SceneFileName(int index);
+    // Builds a scene file without starting anything; returns what is wrong with it.
+    std::vector<ContentError> CheckSceneFile(const std::string& file);
+
+    // --- the frame
+    void Frame(double dt);
+    // Input events wait for the input phase of the next frame.
+    void QueueInput(std::function<void()> event) { inputQueue_.push_back(std::move(event)); }
+
+    // --- sequences and calls (behaviours use their own wrappers)
+    void StartSequence(Behaviour& owner, std::string_view name, Sequence sequence);
+    void StopSequence(Behaviour& owner, std::string_view name);
+    void ScheduleCall(Behaviour& owner, std::string_view op, double delay, double interval);
+    void CancelCalls(Behaviour& owner, std::string_view op);
+    std::size_t runningSequences() const;
+    void ScheduleResume(Sequence::promise_type& promise, double seconds) const;
+
+    // --- enabled switch and activation (SceneObject and Component call these)
+    void ObjectActiveChanged(SceneObject& object);
+    void ComponentEnabledChanged(Component& component);
+
+    // Engine components that need a per-frame update register here.
+    class FrameUpdater {
+      public:
+        virtual ~FrameUpdater() = default;
+        virtual void FrameUpdate(double dt) = 0;
+    };
+    void AddFrameUpdater(FrameUpdater* updater) { updaters_.push_back(updater); }
+    void RemoveFrameUpdater(FrameUpdater* updater);
+
+  private:
+    friend class SceneBuilder;
+    struct SequenceEntry;
+    struct CallEntry;
+    struct DelayedDestroy {
+        Ref<SceneObject> object;
+        double due;
+    };
+
+    void RunBegins();
+    void RunPhysics();
+    void RunInput();
+    void RunTicks();
+    void RunSequencesAndCalls();
+    void EndFrame();
+    void DestroyNow(SceneObject& object);
+    void DestroyTree(SceneObject& object);
+    void StopSequencesOf(const Behaviour& behaviour);
+    void RefreshActive(SceneObject& object, bool parentActive);
+    void MarkActive(SceneObject& object, bool parentActive);
+    void StartTree(SceneObject& object);
+    void GoLive(Component& c);
+    void GoUnlive(Component& c);
+    void AttachComponent(SceneObject& object, std::unique_ptr<Component> component,
+                         const TypeInfo& type);
+    void ActivateRoots(const std::vector<SceneObject*>& roots);
+    void CompactLists();
+
+    const ComponentRegistry* registry_;
+    const Log* log_;
+    WorldServices services_;
+    Random random_;
+    WorldObserver silent_;
+    WorldObserver* observer_ = &silent_;
+    std::shared_ptr<HandleTable> handles_;
+    std::unique_ptr<PhysicsSystem> physics_;
+    std::unique_ptr<InputState> input_;
+    SceneSettings settings_;
+
+    double time_ = 0;
+    double deltaTime_ = 0;
+    double physicsAccumulator_ = 0;
+    bool inPhysics_ = false;
+    std::uint64_t frame_ = 0;
+    float timeScale_ = 1;
+    std::uint64_t nextSerial_ = 1;
+
+    std::vector<std::unique_ptr<SceneObject>> objects_;    // live + persistent
+    std::vector<std::unique_ptr<SceneObject>> templates_;  // this scene's prototypes
+    std::vector<Behaviour*> behaviours_;                   // creation order
+    std::vector<SceneObject*> destroyQueue_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+    std::vector<std::function<void()>> inputQueue_;
+    std::vector<std::function<void()>> inputWork_;
+    std::vector<SequenceEntry> sequences_;
+    std::vector<CallEntry> calls_;
+    std::vector<FrameUpdater*> updaters_;
+    bool listsDirty_ = false;
+    bool updatersDirty_ = false;
+    int building_ = 0;      // > 0 while a tree is being built: no hooks yet
+    bool inFrame_ = false;  // hooks may be running: from the start of Frame to its scene load
+
+    std::string contentDir_ = "content";
+    int pendingScene_ = -1;
+    int sceneIndex_ = -1;
+    std::string sceneName_;
+    std::vector<ContentError> lastErrors_;
+};
+
+template <class T>
+T* SceneObject::Add() {
+    return &world_->AddComponent<T>(*this);
+}
+
+}  // namespace pb

@@ -1,0 +1,139 @@
+#include "platform/effects/Animation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/content/Declaration.h"
+#include "platform/core/TimeSlack.h"
+#include "platform/ui/Image.h"
+
+namespace pb {
+
+void AnimationKey::Declare(RecordDeclaration<AnimationKey>& d) {
+    d.Field("time", &AnimationKey::time, "seconds from the start")
+        .Field("value", &AnimationKey::value, "[v] or [x, y, z]");
+}
+
+void AnimationTrack::Declare(RecordDeclaration<AnimationTrack>& d) {
+    d.Field("property", &AnimationTrack::property,
+            "fillAmount, localPosition, localScale or localEuler")
+        .Field("keys", &AnimationTrack::keys, "keys in time order");
+}
+
+double Animation::length() const {
+    double end = 0;
+    for (const auto& t : tracks) {
+        if (!t.keys.empty()) {
+            end = std::max(end, static_cast<double>(t.keys.back().time));
+        }
+    }
+    return end;
+}
+
+void Animation::Validate(std::vector<std::string>& problems) const {
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        const auto& t = tracks[i];
+        std::string where = "tracks/" + std::to_string(i);
+        std::size_t width = t.property == "fillAmount" ? 1 : 3;
+        if (t.property != "fillAmount" && t.property != "localPosition" &&
+            t.property != "localScale" && t.property != "localEuler") {
+            problems.push_back(where + ": unknown property \"" + t.property + "\"");
+            continue;
+        }
+        if (t.keys.empty()) {
+            problems.push_back(where + ": a track needs at least one key");
+        }
+        for (std::size_t k = 0; k < t.keys.size(); ++k) {
+            if (t.keys[k].value.size() != width) {
+                problems.push_back(where + "/keys/" + std::to_string(k) + ": value needs " +
+                                   std::to_string(width) + " number(s)");
+            }
+            if (k > 0 && t.keys[k].time < t.keys[k - 1].time) {
+                problems.push_back(where + "/keys/" + std::to_string(k) + ": keys out of order");
+            }
+        }
+    }
+}
+
+void Animation::OnAttach() { world().AddFrameUpdater(this); }
+void Animation::OnDetach() { world().RemoveFrameUpdater(this); }
+
+void Animation::OnLive() {
+    playing_ = true;
+    time_ = 0;
+    startFrame_ = world().frame();
+    Apply();
+}
+
+void Animation::OnUnlive() { playing_ = false; }
+
+void Animation::FrameUpdate(double dt) {
+    // As for particles: time runs from the moment it became live.
+    if (!playing_ || !live() || world().frame() == startFrame_) {
+        return;
+    }
+    time_ += dt;
+    double end = length();
+    if (time_ + kTimeSlack >= end) {
+        if (loop && end > 0) {
+            time_ = std::max(0.0, time_ - end * std::floor((time_ + kTimeSlack) / end));
+        } else {
+            time_ = end;
+            playing_ = false;
+        }
+    }
+    Apply();
+}
+
+namespace {
+// Value of a track at time t, linear between keys, held past the ends.
+void Sample(const AnimationTrack& track, double t, float* out, std::size_t width) {
+    const auto& keys = track.keys;
+    std::size_t i = 0;
+    while (i + 1 < keys.size() && keys[i + 1].time <= t) {
+        ++i;
+    }
+    const AnimationKey& a = keys[i];
+    const AnimationKey& b = i + 1 < keys.size() ? keys[i + 1] : keys[i];
+    double span = b.time - a.time;
+    float f = span > 0 ? static_cast<float>((t - a.time) / span) : 0.0f;
+    f = Clamp01(f);
+    for (std::size_t k = 0; k < width && k < a.value.size() && k < b.value.size(); ++k) {
+        out[k] = a.value[k] + (b.value[k] - a.value[k]) * f;
+    }
+}
+}  // namespace
+
+void Animation::Apply() {
+    SceneObject& o = object();
+    for (const auto& track : tracks) {
+        if (track.keys.empty()) {
+            continue;
+        }
+        if (track.property == "fillAmount") {
+            float v = 0;
+            Sample(track, time_, &v, 1);
+            if (auto* image = o.Get<Image>()) {
+                image->fillAmount = v;
+            }
+            continue;
+        }
+        float v[3] = {0, 0, 0};
+        Sample(track, time_, v, 3);
+        Vec3 value{v[0], v[1], v[2]};
+        if (track.property == "localPosition") {
+            o.SetLocalPosition(value);
+        } else if (track.property == "localScale") {
+            o.SetLocalScale(value);
+        } else if (track.property == "localEuler") {
+            o.SetLocalEulerAngles(value);
+        }
+    }
+}
+
+void Animation::Declare(Declaration<Animation>& d) {
+    d.Field("tracks", &Animation::tracks, "properties animated over time")
+        .Field("loop", &Animation::loop, "starts again at the end");
+}
+
+}  // namespace pb

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/World.h"
+
+namespace pb {
+
+template <class R>
+class RecordDeclaration;
+
+// One key of an animation track: a value (one number or three) at a time.
+struct AnimationKey {
+    float time = 0;
+    std::vector<float> value;
+    static void Declare(RecordDeclaration<AnimationKey>& d);
+};
+
+// A property of the animation's object over time, linear between keys.
+struct AnimationTrack {
+    // "fillAmount" (the object's Image), "localPosition", "localScale", "localEuler".
+    std::string property;
+    std::vector<AnimationKey> keys;
+    static void Declare(RecordDeclaration<AnimationTrack>& d);
+};
+
+// Plays its tracks from the start whenever it becomes live (enabled or its
+// object shown), once or in a loop.
+class Animation : public Component, public World::FrameUpdater {
+  public:
+    std::vector<AnimationTrack> tracks;
+    bool loop = false;
+
+    bool isPlaying() const { return playing_; }
+    double time() const { return time_; }
+    double length() const;
+
+    static void Declare(Declaration<Animation>& d);
+    void Validate(std::vector<std::string>& problems) const override;
+    void OnAttach() override;
+    void OnDetach() override;
+    void OnLive() override;
+    void OnUnlive() override;
+    void FrameUpdate(double dt) override;
+
+  private:
+    void Apply();
+    bool playing_ = false;
+    double time_ = 0;
+    std::uint64_t startFrame_ = 0;
+};
+
+}  // namespace pb

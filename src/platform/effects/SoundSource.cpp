@@ -1,0 +1,58 @@
+#include "platform/effects/SoundSource.h"
+
+#include "platform/content/Declaration.h"
+#include "platform/core/TimeSlack.h"
+
+namespace pb {
+
+void SoundClip::Declare(RecordDeclaration<SoundClip>& d) {
+    d.Field("name", &SoundClip::name, "asset name")
+        .Field("length", &SoundClip::length, "seconds")
+        .Field("synth", &SoundClip::synth, "how a front end may synthesise it");
+}
+
+void SoundSource::Play() {
+    // A player that cannot be heard does not start (and so never claims to play).
+    if (!live()) {
+        return;
+    }
+    playing_ = true;
+    elapsed_ = 0;
+    startFrame_ = world().frame();
+    world().observer().SoundChanged(*this, true);
+}
+
+void SoundSource::Stop() {
+    if (!playing_) {
+        return;
+    }
+    playing_ = false;
+    world().observer().SoundChanged(*this, false);
+}
+
+void SoundSource::OnAttach() { world().AddFrameUpdater(this); }
+void SoundSource::OnDetach() { world().RemoveFrameUpdater(this); }
+
+// Hidden, disabled or destroyed: a front end must not play on for it.
+void SoundSource::OnUnlive() { Stop(); }
+
+void SoundSource::FrameUpdate(double dt) {
+    // The frame Play was called in was already under way: its time does not count.
+    if (!playing_ || world().frame() == startFrame_) {
+        return;
+    }
+    elapsed_ += dt;
+    if (!loop && elapsed_ + kTimeSlack >= clip.length) {
+        Stop();
+    }
+}
+
+void SoundSource::Declare(Declaration<SoundSource>& d) {
+    d.Field("clip", &SoundSource::clip, "{name, length, synth}")
+        .Field("volume", &SoundSource::volume, "0..1")
+        .Field("pitch", &SoundSource::pitch, "0.1..3")
+        .Field("loop", &SoundSource::loop, "plays until stopped")
+        .Field("label", &SoundSource::label, "the name callers use; defaults to the clip's");
+}
+
+}  // namespace pb

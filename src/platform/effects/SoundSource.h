@@ -1,0 +1,53 @@
+#pragma once
+// A sound player. Front ends make the noise; the engine keeps the state:
+// playing from the start, stopped, and a non-looping clip ending after its
+// length in game time, counted from the moment of Play. Only a live player
+// plays: one that is hidden, disabled or destroyed stops.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/World.h"
+
+namespace pb {
+
+template <class R>
+class RecordDeclaration;
+
+// A sound asset: a name, its length, and how a front end may synthesise it.
+struct SoundClip {
+    std::string name;
+    float length = 1;   // seconds
+    std::string synth;  // e.g. "tone 440 0.2", "noise", "engine 80"
+    static void Declare(RecordDeclaration<SoundClip>& d);
+};
+
+class SoundSource : public Component, public World::FrameUpdater {
+  public:
+    SoundClip clip;
+    float volume = 1;
+    float pitch = 1;
+    bool loop = false;
+    // The name callers know the sound by; the trace reports it. Defaults to the clip's name.
+    std::string label;
+
+    void Play();
+    void Stop();
+    bool isPlaying() const { return playing_; }
+    double playedFor() const { return elapsed_; }
+    const std::string& displayName() const { return label.empty() ? clip.name : label; }
+
+    static void Declare(Declaration<SoundSource>& d);
+    void OnAttach() override;
+    void OnDetach() override;
+    void OnUnlive() override;
+    void FrameUpdate(double dt) override;
+
+  private:
+    bool playing_ = false;
+    double elapsed_ = 0;
+    std::uint64_t startFrame_ = 0;
+};
+
+}  // namespace pb

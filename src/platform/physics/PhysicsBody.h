@@ -1,0 +1,76 @@
+#pragma once
+// The rigid body of an object. A dynamic body's step, with step length h:
+//   v += (F/m + g)h  (g only with gravity on);  v *= max(0, 1 - drag h);
+//   locked position axes keep v = 0 and their position;  x += v h.
+// Kinematic bodies move only when code moves them. No angular dynamics:
+// rotations change only by code, so the rotation locks are only stored.
+
+#include "platform/core/Component.h"
+
+namespace pb {
+
+template <class R>
+class RecordDeclaration;
+
+struct AxisLocks {
+    bool x = false, y = false, z = false;
+    static void Declare(RecordDeclaration<AxisLocks>& d);
+    friend bool operator==(AxisLocks, AxisLocks) = default;
+};
+
+class PhysicsBody : public Component {
+  public:
+    float mass = 1;
+    float drag = 0;
+    bool useGravity = true;
+    bool isKinematic = false;
+    Vec3 velocity;
+    AxisLocks lockPosition;
+    AxisLocks lockRotation;
+
+    // Acts during the next physics step only.
+    void AddForce(Vec3 force) { force_ += force; }
+    Vec3 pendingForce() const { return force_; }
+    void SetLocks(AxisLocks position, AxisLocks rotation) {
+        lockPosition = position;
+        lockRotation = rotation;
+    }
+    bool dynamic() const { return !isKinematic; }
+
+    static void Declare(Declaration<PhysicsBody>& d);
+    void Validate(std::vector<std::string>& problems) const override;
+    void OnAttach() override;
+    void OnDetach() override;
+
+  private:
+    friend class PhysicsSystem;
+    Vec3 force_;
+};
+
+// An oriented box in the world: its object's position, rotation and scale
+// apply to `center` and `size`. A trigger reports overlaps; a solid box
+// pushes dynamic bodies out.
+class BoxCollider : public Component {
+  public:
+    Vec3 center;
+    Vec3 size{1, 1, 1};
+
+    bool isTrigger() const { return isTrigger_; }
+    // Switching to solid ends the trigger contacts at once.
+    void SetTrigger(bool trigger);
+
+    // The body that moves this collider: its object's or the nearest ancestor's.
+    PhysicsBody* AttachedBody() const;
+
+    static void Declare(Declaration<BoxCollider>& d);
+    void OnAttach() override;
+    void OnDetach() override;
+    void OnUnlive() override;
+
+  private:
+    friend class PhysicsSystem;
+    bool isTrigger_ = false;
+    std::uint32_t id_ = 0;
+};
+
+}  // namespace pb

@@ -1,0 +1,372 @@
+#include "platform/physics/PhysicsSystem.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "platform/core/World.h"
+#include "platform/physics/PhysicsBody.h"
+
+namespace pb {
+
+PhysicsSystem::PhysicsSystem(World& world) : world_(world) {
+    byId_.reserve(1024);
+    bodies_.reserve(256);
+    entering_.reserve(64);
+    forgotten_.reserve(64);
+}
+
+PhysicsSystem::~PhysicsSystem() = default;
+
+void PhysicsSystem::Add(BoxCollider& collider) {
+    collider.id_ = nextId_++;
+    if (byId_.size() <= collider.id_) {
+        byId_.resize(collider.id_ + 1, nullptr);
+    }
+    byId_[collider.id_] = &collider;
+}
+
+void PhysicsSystem::Remove(BoxCollider& collider) {
+    // Destruction deactivates an object before it goes, which has ended its
+    // contacts with their hooks already. Whatever is left belongs to a world
+    // being torn down, where no game code may run any more.
+    forgotten_.clear();
+    triggers_.ForgetId(collider.id_, forgotten_);
+    solids_.ForgetId(collider.id_, forgotten_);
+    if (broadphase_.Contains(collider.id_)) {
+        broadphase_.Remove(collider.id_);
+    }
+    if (ById(collider.id_) == &collider) {
+        byId_[collider.id_] = nullptr;
+    }
+}
+
+void PhysicsSystem::Add(PhysicsBody& body) { bodies_.push_back(&body); }
+
+void PhysicsSystem::Remove(PhysicsBody& body) {
+    auto it = std::find(bodies_.begin(), bodies_.end(), &body);
+    if (it != bodies_.end()) {
+        bodies_.erase(it);
+    }
+}
+
+Obb PhysicsSystem::WorldBox(const BoxCollider& c) {
+    const SceneObject& o = c.object();
+    return MakeObb(o.position(), o.rotation(), o.lossyScale(), c.center, c.size);
+}
+
+bool PhysicsSystem::Participates(const BoxCollider& c) const {
+    return c.live() && !c.object().isTemplate();
+}
+
+void PhysicsSystem::Integrate(float h) {
+    const Vec3 g = world_.settings().gravity;
+    for (PhysicsBody* body : bodies_) {
+        Vec3 force = body->force_;
+        body->force_ = {};
+        if (!body->live() || body->isKinematic) {
+            continue;
+        }
+        Vec3& v = body->velocity;
+        float invMass = body->mass > 0 ? 1.0f / body->mass : 0.0f;
+        v += (force * invMass + (body->useGravity ? g : Vec3{})) * h;
+        v *= std::max(0.0f, 1.0f - body->drag * h);
+        const AxisLocks& lock = body->lockPosition;
+        if (lock.x) {
+            v.x = 0;
+        }
+        if (lock.y) {
+            v.y = 0;
+        }
+        if (lock.z) {
+            v.z = 0;
+        }
+        SceneObject& o = body->object();
+        o.SetPosition(o.position() + v * h);
+    }
+}
+
+namespace {
+
+void Push(PhysicsBody& body, Vec3 normal, float depth) {
+    Vec3 move = normal * depth;
+    const AxisLocks& lock = body.lockPosition;
+    if (lock.x) {
+        move.x = 0;
+    }
+    if (lock.y) {
+        move.y = 0;
+    }
+    if (lock.z) {
+        move.z = 0;
+    }
+    SceneObject& o = body.object();
+    o.SetPosition(o.position() + move);
+    // Lose the velocity that points into the other box; a locked axis keeps
+    // its zero even when the surface is slanted across it.
+    float into = Dot(body.velocity, normal);
+    if (into < 0) {
+        Vec3& v = body.velocity;
+        v -= normal * into;
+        v.x = lock.x ? 0 : v.x;
+        v.y = lock.y ? 0 : v.y;
+        v.z = lock.z ? 0 : v.z;
+    }
+}
+
+template <class Hook>
+void ToBehaviours(SceneObject& object, Hook hook) {
+    const auto& comps = object.components();
+    for (std::size_t i = 0; i < comps.size() && object.activeInHierarchy(); ++i) {
+        Component* c = comps[i].get();
+        if (c->type().isBehaviour && c->live()) {
+            hook(*static_cast<Behaviour*>(c));
+        }
+    }
+}
+
+}  // namespace
+
+void PhysicsSystem::Step(double h) {
+    Integrate(static_cast<float>(h));
+
+    for (std::uint32_t id = 0; id < byId_.size(); ++id) {
+        BoxCollider* c = byId_[id];
+        bool in = broadphase_.Contains(id);
+        if (c != nullptr && Participates(*c)) {
+            Aabb bounds = WorldBox(*c).Bounds();
+            if (in) {
+                broadphase_.Update(id, bounds);
+            } else {
+                broadphase_.Insert(id, bounds);
+            }
+        } else if (in) {
+            broadphase_.Remove(id);
+        }
+    }
+
+    touchingTriggers_.clear();
+    touchingSolids_.clear();
+    for (const Pair& pair : broadphase_.FindPairs()) {
+        BoxCollider* a = byId_[pair.first];
+        BoxCollider* b = byId_[pair.second];
+        PhysicsBody* ba = a->AttachedBody();
+        PhysicsBody* bb = b->AttachedBody();
+        // Boxes without a body never meet; boxes of one body do not meet each other.
+        if ((ba == nullptr && bb == nullptr) || ba == bb) {
+            continue;
+        }
+        Obb oa = WorldBox(*a);
+        Obb ob = WorldBox(*b);
+        if (a->isTrigger_ || b->isTrigger_) {
+            if (Overlaps(oa, ob)) {
+                touchingTriggers_.push_back(pair);
+            }
+            continue;
+        }
+        bool da = ba != nullptr && ba->live() && ba->dynamic();
+        bool db = bb != nullptr && bb->live() && bb->dynamic();
+        if (!da && !db) {
+            continue;
+        }
+        auto contact = FindContact(oa, ob);
+        if (!contact) {
+            continue;
+        }
+        touchingSolids_.push_back(pair);
+        if (contact->depth <= 0) {
+            continue;
+        }
+        // The normal moves `a` out of `b`; two dynamic bodies share the push.
+        float share = da && db ? 0.5f : 1.0f;
+        if (da) {
+            Push(*ba, contact->normal, contact->depth * share);
+        }
+        if (db) {
+            Push(*bb, -contact->normal, contact->depth * share);
+        }
+    }
+    triggers_.Update(touchingTriggers_);
+    solids_.Update(touchingSolids_);
+    DispatchTriggers();
+}
+
+void PhysicsSystem::DispatchTriggers() {
+    auto stillTouching = [this](const Pair& p) {
+        const auto& now = triggers_.Touching();
+        return std::binary_search(now.begin(), now.end(), p);
+    };
+    entering_.assign(triggers_.Began().begin(), triggers_.Began().end());
+    for (enterAt_ = 0; enterAt_ < entering_.size(); ++enterAt_) {
+        const Pair p = entering_[enterAt_];
+        sidesTold_ = 0;
+        if (!stillTouching(p)) {
+            continue;
+        }
+        BoxCollider* a = ById(p.first);
+        BoxCollider* b = ById(p.second);
+        if (a == nullptr || b == nullptr) {
+            continue;
+        }
+        SceneObject& oa = a->object();
+        SceneObject& ob = b->object();
+        if (oa.tag() == "Car") {
+            world_.observer().CarZoneEntered(ob);
+        } else if (ob.tag() == "Car") {
+            world_.observer().CarZoneEntered(oa);
+        }
+        sidesTold_ = 1;
+        ToBehaviours(oa, [&](Behaviour& x) { x.ZoneEnter(*b); });
+        if (stillTouching(p)) {
+            sidesTold_ = 2;
+            ToBehaviours(ob, [&](Behaviour& x) { x.ZoneEnter(*a); });
+        }
+    }
+    entering_.clear();
+    enterAt_ = 0;
+    scratch_.assign(triggers_.Stayed().begin(), triggers_.Stayed().end());
+    for (const Pair& p : scratch_) {
+        BoxCollider* a = ById(p.first);
+        BoxCollider* b = ById(p.second);
+        if (a == nullptr || b == nullptr || !stillTouching(p)) {
+            continue;
+        }
+        ToBehaviours(a->object(), [&](Behaviour& x) { x.ZoneStay(*b); });
+        if (stillTouching(p)) {
+            ToBehaviours(b->object(), [&](Behaviour& x) { x.ZoneStay(*a); });
+        }
+    }
+    scratch_.assign(triggers_.Ended().begin(), triggers_.Ended().end());
+    DispatchLeaves(scratch_);
+    scratch_.assign(solids_.Began().begin(), solids_.Began().end());
+    for (const Pair& p : scratch_) {
+        BoxCollider* a = ById(p.first);
+        BoxCollider* b = ById(p.second);
+        if (a == nullptr || b == nullptr) {
+            continue;
+        }
+        ToBehaviours(a->object(), [&](Behaviour& x) { x.BumpBegin(*b); });
+        ToBehaviours(b->object(), [&](Behaviour& x) { x.BumpBegin(*a); });
+    }
+}
+
+int PhysicsSystem::SidesTold(const Pair& p) const {
+    // Only while this step's enters go out can a side not know of a contact:
+    // the pair being told, and the ones after it, whose turn has not come.
+    auto from = entering_.begin() + static_cast<std::ptrdiff_t>(enterAt_);
+    auto it = std::lower_bound(from, entering_.end(), p);
+    if (it == entering_.end() || *it != p) {
+        return 2;
+    }
+    return it == from ? sidesTold_ : 0;
+}
+
+void PhysicsSystem::DispatchLeaves(const std::vector<Pair>& ended) {
+    for (const Pair& p : ended) {
+        BoxCollider* a = ById(p.first);
+        BoxCollider* b = ById(p.second);
+        if (a == nullptr || b == nullptr) {
+            continue;
+        }
+        // A side that never heard of the contact does not hear of its end.
+        const int told = SidesTold(p);
+        if (told >= 1) {
+            ToBehaviours(a->object(), [&](Behaviour& x) { x.ZoneLeave(*b); });
+        }
+        if (told >= 2) {
+            ToBehaviours(b->object(), [&](Behaviour& x) { x.ZoneLeave(*a); });
+        }
+    }
+}
+
+void PhysicsSystem::EndContacts(BoxCollider& collider) {
+    // Solid contacts go quietly, so that one still touching when the
+    // collider is back begins again with a BumpBegin.
+    forgotten_.clear();
+    solids_.ForgetId(collider.id_, forgotten_);
+    // A local list: leave hooks may end further contacts.
+    std::vector<Pair> ended;
+    triggers_.ForgetId(collider.id_, ended);
+    if (!ended.empty()) {
+        DispatchLeaves(ended);
+    }
+}
+
+std::optional<PhysicsSystem::RayHit> PhysicsSystem::Raycast(Vec3 origin, Vec3 direction,
+                                                            float maxDistance) const {
+    std::optional<RayHit> best;
+    Vec3 dir = Normalized(direction);
+    for (BoxCollider* c : byId_) {
+        if (c == nullptr || !Participates(*c)) {
+            continue;
+        }
+        // A box around the origin (a zone the camera sits in) would take
+        // every tap: a ray starting inside a box does not hit it.
+        if (auto d = RayCast(WorldBox(*c), origin, dir); d && *d > 0 && *d <= maxDistance) {
+            if (!best || *d < best->distance) {
+                best = RayHit{c, *d};
+            }
+        }
+    }
+    return best;
+}
+
+// ---------------------------------------------------------------- components
+
+void AxisLocks::Declare(RecordDeclaration<AxisLocks>& d) {
+    d.Field("x", &AxisLocks::x, "locked along x")
+        .Field("y", &AxisLocks::y, "locked along y")
+        .Field("z", &AxisLocks::z, "locked along z");
+}
+
+void PhysicsBody::Declare(Declaration<PhysicsBody>& d) {
+    d.Field("mass", &PhysicsBody::mass, "kilograms; a force F changes v by F h / mass")
+        .Field("drag", &PhysicsBody::drag, "linear drag per second")
+        .Field("useGravity", &PhysicsBody::useGravity, "the scene's gravity acts on it")
+        .Field("isKinematic", &PhysicsBody::isKinematic, "moved only by code")
+        .Field("velocity", &PhysicsBody::velocity, "starting velocity, units per second")
+        .Field("lockPosition", &PhysicsBody::lockPosition, "{x, y, z}: axes physics may not move")
+        .Field("lockRotation", &PhysicsBody::lockRotation, "{x, y, z}: axes physics may not turn");
+}
+
+void PhysicsBody::Validate(std::vector<std::string>& problems) const {
+    if (!(mass > 0)) {
+        problems.push_back("mass must be above 0");
+    }
+    if (drag < 0) {
+        problems.push_back("drag cannot be negative");
+    }
+}
+
+void PhysicsBody::OnAttach() { world().physics().Add(*this); }
+void PhysicsBody::OnDetach() { world().physics().Remove(*this); }
+
+void BoxCollider::SetTrigger(bool trigger) {
+    if (trigger == isTrigger_) {
+        return;
+    }
+    if (!trigger) {
+        world().physics().EndContacts(*this);
+    }
+    isTrigger_ = trigger;
+}
+
+PhysicsBody* BoxCollider::AttachedBody() const {
+    for (SceneObject* o = &object(); o != nullptr; o = o->parent()) {
+        if (auto* body = o->Get<PhysicsBody>()) {
+            return body;
+        }
+    }
+    return nullptr;
+}
+
+void BoxCollider::Declare(Declaration<BoxCollider>& d) {
+    d.Field("center", &BoxCollider::center, "box centre in the object's frame")
+        .Field("size", &BoxCollider::size, "box size in the object's frame (scale applies)")
+        .Field("isTrigger", &BoxCollider::isTrigger_, "reports overlaps instead of pushing");
+}
+
+void BoxCollider::OnAttach() { world().physics().Add(*this); }
+void BoxCollider::OnDetach() { world().physics().Remove(*this); }
+void BoxCollider::OnUnlive() { world().physics().EndContacts(*this); }
+
+}  // namespace pb

@@ -1,0 +1,397 @@
+#include "platform/store/SqliteProgressStore.h"
+
+#include <cassert>
+#include <climits>
+#include <filesystem>
+#include <system_error>
+
+#include <sqlite3.h>
+
+namespace pb {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Bumped when the table changes; a file with another version is not ours to read.
+constexpr int kSchemaVersion = 1;
+
+// The user_version written here is kSchemaVersion.
+constexpr const char* kCreateSchema =
+    "BEGIN IMMEDIATE;"
+    "CREATE TABLE progress(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
+    "PRAGMA user_version = 1;"
+    "COMMIT;";
+
+constexpr const char* kUpsert =
+    "INSERT INTO progress(key, value) VALUES(?1, ?2) "
+    "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+
+// Companions that belong to a database file and must travel with it: a stale WAL left
+// beside a fresh file would be replayed into it.
+constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+
+bool IsTransient(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_NOMEM:
+        case SQLITE_FULL:
+        case SQLITE_INTERRUPT:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool Exists(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+// Moves `path` (and its companions) to the first free <path>.broken-<N>; "" when it cannot.
+std::string SetAside(const std::string& path, std::error_code& ec) {
+    std::string aside;
+    for (int n = 1;; ++n) {
+        aside = path + ".broken-" + std::to_string(n);
+        bool taken = Exists(aside);
+        for (const char* suffix : kCompanions) {
+            taken = taken || Exists(aside + suffix);
+        }
+        if (!taken) {
+            break;
+        }
+    }
+    fs::rename(path, aside, ec);
+    if (ec) {
+        return {};
+    }
+    for (const char* suffix : kCompanions) {
+        if (Exists(path + suffix)) {
+            std::error_code companionEc;
+            fs::rename(path + suffix, aside + suffix, companionEc);
+        }
+    }
+    return aside;
+}
+
+bool StepDone(sqlite3_stmt* stmt) {
+    int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    return rc == SQLITE_DONE;
+}
+
+}  // namespace
+
+void SqliteProgressStore::DbCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+
+void SqliteProgressStore::StmtFinalizer::operator()(sqlite3_stmt* stmt) const {
+    sqlite3_finalize(stmt);
+}
+
+SqliteProgressStore::SqliteProgressStore(PassKey, const Log& log) : log_(&log) {}
+
+SqliteProgressStore::~SqliteProgressStore() { Close(); }
+
+std::unique_ptr<SqliteProgressStore> SqliteProgressStore::Open(const std::string& path,
+                                                               const Log& log) {
+    auto store = std::make_unique<SqliteProgressStore>(PassKey{}, log);
+    std::string why;
+    Attempt attempt = Attempt::Transient;
+    bool existed = false;
+    if (path.empty()) {
+        why = "no file name given";
+    } else {
+        fs::path parent = fs::path(path).parent_path();
+        std::error_code ec;
+        if (!parent.empty()) {
+            fs::create_directories(parent, ec);
+        }
+        existed = Exists(path);
+        attempt = store->Attach(path, why);
+        if (attempt == Attempt::Ok) {
+            return store;
+        }
+        if (ec && !existed) {
+            why += "; cannot create " + parent.string() + ": " + ec.message();
+        }
+    }
+
+    if (attempt == Attempt::Unusable && existed) {
+        std::error_code ec;
+        std::string aside = SetAside(path, ec);
+        if (aside.empty()) {
+            log.Error("progress store " + path + " cannot be read (" + why +
+                      ") and cannot be set aside (" + ec.message() + ")");
+        } else {
+            log.Error("progress store " + path + " cannot be read (" + why + "); set aside as " +
+                      aside + ", starting a fresh store");
+            if (store->Attach(path, why) == Attempt::Ok) {
+                return store;
+            }
+            log.Error("progress store " + path + " cannot be created (" + why + ")");
+        }
+    } else {
+        log.Error("progress store " + path + " cannot be opened (" + why + ")");
+    }
+
+    log.Error("progress store: this run's progress is kept in memory only");
+    if (store->Attach(":memory:", why) != Attempt::Ok) {
+        log.Error("progress store: no in-memory database either (" + why + ")");
+    }
+    store->persistent_ = false;
+    return store;
+}
+
+int SqliteProgressStore::Prepare(sqlite3* db, const char* sql, Stmt& out) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    out.reset(stmt);
+    return rc;
+}
+
+int SqliteProgressStore::QueryInt(sqlite3* db, const char* sql, int& out) {
+    Stmt stmt;
+    int rc = Prepare(db, sql, stmt);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt.get());
+    }
+    if (rc != SQLITE_ROW) {
+        return rc;
+    }
+    out = sqlite3_column_int(stmt.get(), 0);
+    return SQLITE_OK;
+}
+
+SqliteProgressStore::Attempt SqliteProgressStore::Failed(sqlite3* db, int rc, std::string& why) {
+    why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    return IsTransient(rc) ? Attempt::Transient : Attempt::Unusable;
+}
+
+SqliteProgressStore::Attempt SqliteProgressStore::Inspect(sqlite3* db, bool& fresh,
+                                                          std::string& why) {
+    // Garbage and damaged files fail here, on the first read.
+    Stmt check;
+    int rc = Prepare(db, "PRAGMA quick_check", check);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(check.get());
+    }
+    if (rc != SQLITE_ROW) {
+        return Failed(db, rc, why);
+    }
+    const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+    if (!verdict || std::string_view(verdict) != "ok") {
+        why = std::string("integrity check failed: ") + (verdict ? verdict : "no verdict");
+        return Attempt::Unusable;
+    }
+    int version = 0;
+    int objects = 0;
+    if ((rc = QueryInt(db, "PRAGMA user_version", version)) != SQLITE_OK ||
+        (rc = QueryInt(db, "SELECT count(*) FROM sqlite_master", objects)) != SQLITE_OK) {
+        return Failed(db, rc, why);
+    }
+    fresh = objects == 0 && version == 0;
+    if (!fresh && version != kSchemaVersion) {
+        why = "not a progress store (schema version " + std::to_string(version) + ")";
+        return Attempt::Unusable;
+    }
+    return Attempt::Ok;
+}
+
+SqliteProgressStore::Attempt SqliteProgressStore::Load(sqlite3* db, Values& loaded,
+                                                       std::string& why) {
+    Stmt select;
+    int rc = Prepare(db, "SELECT key, value FROM progress", select);
+    if (rc != SQLITE_OK) {
+        return Failed(db, rc, why);
+    }
+    while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
+        sqlite3_int64 value = sqlite3_column_int64(select.get(), 1);
+        if (sqlite3_column_type(select.get(), 0) != SQLITE_TEXT ||
+            sqlite3_column_type(select.get(), 1) != SQLITE_INTEGER || value < INT32_MIN ||
+            value > INT32_MAX) {
+            why = "a row is not a text key with a 32-bit integer value";
+            return Attempt::Unusable;
+        }
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0));
+        auto size = static_cast<std::size_t>(sqlite3_column_bytes(select.get(), 0));
+        loaded.emplace(std::string(text, size), Entry{static_cast<std::int32_t>(value), false});
+    }
+    if (rc != SQLITE_DONE) {
+        return Failed(db, rc, why);
+    }
+    // Keys without a unique constraint cannot take the upsert: not our table.
+    Stmt trial;
+    if ((rc = Prepare(db, kUpsert, trial)) != SQLITE_OK) {
+        return Failed(db, rc, why);
+    }
+    return Attempt::Ok;
+}
+
+SqliteProgressStore::Attempt SqliteProgressStore::Attach(const std::string& path,
+                                                         std::string& why) {
+    sqlite3* raw = nullptr;
+    int rc =
+        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    Db db(raw);
+    if (rc != SQLITE_OK) {
+        return Failed(db.get(), rc, why);
+    }
+    sqlite3_extended_result_codes(db.get(), 1);
+    // Long enough to ride out another process's commit, short enough not to freeze a frame.
+    sqlite3_busy_timeout(db.get(), 200);
+    if (sqlite3_db_readonly(db.get(), "main") == 1) {
+        why = "the file is read-only";
+        return Attempt::Unusable;
+    }
+    // Until the file is known to be ours nothing may write to it, not even a checkpoint on
+    // close: a file set aside keeps its bytes.
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    bool fresh = false;
+    Values loaded;
+    Attempt attempt = Inspect(db.get(), fresh, why);
+    if (attempt == Attempt::Ok && !fresh) {
+        attempt = Load(db.get(), loaded, why);
+    }
+    if (attempt != Attempt::Ok) {
+        return attempt;
+    }
+
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    // synchronous=NORMAL: with WAL a commit is safe from a killed process once it has reached
+    // the OS; only a power cut may drop the last frames, and it never corrupts the file.
+    if ((rc = sqlite3_exec(db.get(), "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr,
+                           nullptr, nullptr)) != SQLITE_OK ||
+        (fresh &&
+         (rc = sqlite3_exec(db.get(), kCreateSchema, nullptr, nullptr, nullptr)) != SQLITE_OK)) {
+        return Failed(db.get(), rc, why);
+    }
+    Stmt begin, upsert, commit, rollback;
+    if ((rc = Prepare(db.get(), "BEGIN IMMEDIATE", begin)) != SQLITE_OK ||
+        (rc = Prepare(db.get(), kUpsert, upsert)) != SQLITE_OK ||
+        (rc = Prepare(db.get(), "COMMIT", commit)) != SQLITE_OK ||
+        (rc = Prepare(db.get(), "ROLLBACK", rollback)) != SQLITE_OK) {
+        return Failed(db.get(), rc, why);
+    }
+
+    begin_ = std::move(begin);
+    upsert_ = std::move(upsert);
+    commit_ = std::move(commit);
+    rollback_ = std::move(rollback);
+    db_ = std::move(db);
+    values_ = std::move(loaded);
+    dirty_.clear();
+    path_ = path;
+    persistent_ = true;
+    commitFailing_ = false;
+    return Attempt::Ok;
+}
+
+bool SqliteProgressStore::HasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
+
+std::int32_t SqliteProgressStore::GetInt(std::string_view key) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? 0 : it->second.value;
+}
+
+void SqliteProgressStore::SetInt(std::string_view key, std::int32_t value) {
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+        it = values_.emplace(std::string(key), Entry{value, false}).first;
+    } else if (it->second.value == value) {
+        // Either the file already holds it or the key is already queued: nothing to write.
+        return;
+    } else {
+        it->second.value = value;
+    }
+    if (!it->second.dirty) {
+        it->second.dirty = true;
+        dirty_.push_back(&*it);
+    }
+}
+
+void SqliteProgressStore::EndFrame() {
+    if (dirty_.empty()) {
+        return;
+    }
+    if (!db_) {
+        ForgetDirty();
+        return;
+    }
+    if (Commit()) {
+        ForgetDirty();
+        if (commitFailing_) {
+            commitFailing_ = false;
+            log_->Info("progress store " + path_ + ": saving again");
+        }
+        return;
+    }
+    // Keep the keys queued and try again next frame; say so once, not sixty times a second.
+    if (!commitFailing_) {
+        commitFailing_ = true;
+        log_->Error("progress store " + path_ + ": cannot save (" + sqlite3_errmsg(db_.get()) +
+                    "), retrying");
+    }
+}
+
+bool SqliteProgressStore::Commit() {
+    if (!StepDone(begin_.get())) {
+        return false;
+    }
+    bool ok = true;
+    for (const Values::value_type* entry : dirty_) {
+        const std::string& key = entry->first;
+        assert(key.size() <= static_cast<std::size_t>(INT_MAX));
+        // SQLITE_STATIC: the text lives in its map node, and the store never removes a key.
+        sqlite3_bind_text(upsert_.get(), 1, key.data(), static_cast<int>(key.size()),
+                          SQLITE_STATIC);
+        sqlite3_bind_int(upsert_.get(), 2, entry->second.value);
+        if (!StepDone(upsert_.get())) {
+            ok = false;
+            break;
+        }
+    }
+    ok = ok && StepDone(commit_.get());
+    if (!ok && sqlite3_get_autocommit(db_.get()) == 0) {
+        StepDone(rollback_.get());
+    }
+    return ok;
+}
+
+void SqliteProgressStore::ForgetDirty() {
+    for (Values::value_type* entry : dirty_) {
+        entry->second.dirty = false;
+    }
+    dirty_.clear();
+}
+
+void SqliteProgressStore::Close() {
+    if (!db_) {
+        return;
+    }
+    EndFrame();
+    if (!dirty_.empty()) {
+        log_->Error("progress store " + path_ + ": " + std::to_string(dirty_.size()) +
+                    " written keys could not be saved");
+        ForgetDirty();
+    }
+    begin_.reset();
+    upsert_.reset();
+    commit_.reset();
+    rollback_.reset();
+    db_.reset();
+    persistent_ = false;
+}
+
+std::vector<std::pair<std::string, std::int32_t>> SqliteProgressStore::Snapshot() const {
+    std::vector<std::pair<std::string, std::int32_t>> all;
+    all.reserve(values_.size());
+    for (const auto& [key, entry] : values_) {
+        all.emplace_back(key, entry.value);
+    }
+    return all;
+}
+
+}  // namespace pb

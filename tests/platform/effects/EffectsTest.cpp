@@ -1,0 +1,290 @@
+// Effects as state: particle bursts that end after their duration, animations
+// that play their tracks from the start whenever they become live, and the
+// mesh shatter that answers "Explode".
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include "platform/EngineFixture.h"
+#include "platform/effects/Animation.h"
+#include "platform/effects/MeshShatter.h"
+#include "platform/effects/ParticleEffect.h"
+#include "platform/ui/Image.h"
+
+namespace pb::test {
+namespace {
+
+constexpr int kFps = 60;
+
+// Where a test starts something: between frames, in a Tick (before the
+// engine's own per-frame updates) or in a scheduled call (after them).
+enum class Start { BetweenFrames, InTick, InScheduledCall };
+const char* Name(Start s) {
+    switch (s) {
+        case Start::BetweenFrames:
+            return "between frames";
+        case Start::InTick:
+            return "in a Tick";
+        case Start::InScheduledCall:
+            return "in a scheduled call";
+    }
+    return "?";
+}
+constexpr Start kStarts[] = {Start::BetweenFrames, Start::InTick, Start::InScheduledCall};
+
+class EffectsTest : public EngineFixture {
+  protected:
+    EffectsTest() {
+        starter = &ProbeObject("Starter");
+        starter->onTick = [this](Probe&) { RunOnce(inTick_); };
+        starter->onPing = [this](Probe&) { RunOnce(inCall_); };
+    }
+
+    // Runs `start` at the start point asked for, within (or just after) one
+    // frame; the frames counted afterwards are whole frames after it.
+    void StartAt(Start where, std::function<void()> start) {
+        Frames(1);
+        switch (where) {
+            case Start::BetweenFrames:
+                start();
+                return;
+            case Start::InTick:
+                inTick_ = std::move(start);
+                break;
+            case Start::InScheduledCall:
+                inCall_ = std::move(start);
+                starter->ScheduleCall("Ping", 0);
+                break;
+        }
+        Frames(1);
+    }
+
+    Probe* starter = nullptr;
+
+  private:
+    static void RunOnce(std::function<void()>& f) {
+        if (f) {
+            std::exchange(f, nullptr)();
+        }
+    }
+    std::function<void()> inTick_, inCall_;
+};
+
+AnimationTrack Track(std::string property, std::vector<AnimationKey> keys) {
+    return {std::move(property), std::move(keys)};
+}
+
+// ---------------------------------------------------------------- particles
+
+class ParticleEffects : public EffectsTest {};
+
+TEST_F(ParticleEffects, ANonLoopingBurstEndsAfterItsDurationWhereverItStarted) {
+    for (Start where : kStarts) {
+        SCOPED_TRACE(Name(where));
+        ParticleEffect& fx = world->AddComponent<ParticleEffect>(Object("Burst"));
+        fx.duration = 0.5f;
+        EXPECT_FALSE(fx.isPlaying());
+        StartAt(where, [&fx] { fx.Play(); });
+        ASSERT_TRUE(fx.isPlaying());
+        Frames(kFps / 2 - 1);
+        EXPECT_TRUE(fx.isPlaying()) << "a frame short of its half second";
+        Frames(1);
+        EXPECT_FALSE(fx.isPlaying()) << "half a second after Play";
+    }
+}
+
+TEST_F(ParticleEffects, PlayRestartsABurstAndStopEndsIt) {
+    ParticleEffect& fx = world->AddComponent<ParticleEffect>(Object("Burst"));
+    fx.duration = 0.5f;
+    fx.Play();
+    Frames(18);
+    fx.Play();  // 0.3 s in: the burst starts over
+    EXPECT_EQ(fx.plays(), 2);
+    Frames(29);
+    EXPECT_TRUE(fx.isPlaying()) << "0.5 s counted from the second Play";
+    Frames(1);
+    EXPECT_FALSE(fx.isPlaying());
+    fx.Play();
+    fx.Stop();
+    EXPECT_FALSE(fx.isPlaying());
+    EXPECT_EQ(fx.plays(), 3);
+}
+
+TEST_F(ParticleEffects, ALoopingEffectPlaysUntilStopped) {
+    ParticleEffect& fx = world->AddComponent<ParticleEffect>(Object("Smoke"));
+    fx.duration = 0.5f;
+    fx.loop = true;
+    fx.Play();
+    Frames(5 * kFps);
+    EXPECT_TRUE(fx.isPlaying());
+    fx.Stop();
+    EXPECT_FALSE(fx.isPlaying());
+}
+
+TEST_F(ParticleEffects, PlayOnAwakePlaysEachTimeItBecomesLive) {
+    SceneObject& holder = Object("Holder");
+    holder.SetActive(false);
+    SceneObject& o = Object("Sparkle", &holder);
+    ParticleEffect& awake = world->AddComponent<ParticleEffect>(o);
+    awake.playOnAwake = true;
+    awake.duration = 0.1f;
+    ParticleEffect& quiet = world->AddComponent<ParticleEffect>(o);
+    EXPECT_FALSE(awake.isPlaying()) << "not while hidden";
+    holder.SetActive(true);
+    EXPECT_TRUE(awake.isPlaying());
+    EXPECT_FALSE(quiet.isPlaying());
+    Frames(kFps);
+    EXPECT_FALSE(awake.isPlaying());
+    o.SetActive(false);
+    o.SetActive(true);
+    EXPECT_TRUE(awake.isPlaying());
+    EXPECT_EQ(awake.plays(), 2);
+}
+
+// ---------------------------------------------------------------- animation
+
+class Animations : public EffectsTest {
+  protected:
+    // A radial fill running from full to empty over 2 s.
+    Animation& EmptyingRing(SceneObject& o) {
+        world->AddComponent<Image>(o);
+        Animation& anim = world->AddComponent<Animation>(o);
+        anim.tracks = {Track("fillAmount", {{0, {1}}, {2, {0}}})};
+        return anim;
+    }
+};
+
+TEST_F(Animations, AFillTrackPlaysFromTheStartEachTimeTheAnimationBecomesLive) {
+    SceneObject& ring = Object("Ring");
+    Image& image = world->AddComponent<Image>(ring);
+    image.fillAmount = 0.3f;
+    Animation& anim = world->AddComponent<Animation>(ring);
+    anim.SetEnabled(false);
+    anim.tracks = {Track("fillAmount", {{0, {1}}, {2, {0}}})};
+    anim.SetEnabled(true);
+    EXPECT_FLOAT_EQ(image.fillAmount, 1) << "the first key at once";
+    EXPECT_TRUE(anim.isPlaying());
+    Frames(kFps);
+    EXPECT_NEAR(image.fillAmount, 0.5f, 1e-4f) << "half way at 1 s";
+    Frames(kFps);
+    EXPECT_NEAR(image.fillAmount, 0, 1e-6f);
+    EXPECT_FALSE(anim.isPlaying()) << "2 s: the end";
+    Frames(kFps / 2);
+    EXPECT_EQ(image.fillAmount, 0) << "holds the last key";
+
+    const struct {
+        const char* name;
+        std::function<void(bool)> set;
+    } ways[] = {{"re-enabled", [&anim](bool on) { anim.SetEnabled(on); }},
+                {"object shown again", [&ring](bool on) { ring.SetActive(on); }}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        way.set(false);
+        EXPECT_FALSE(anim.isPlaying());
+        Frames(10);
+        way.set(true);
+        EXPECT_FLOAT_EQ(image.fillAmount, 1) << "back to the start";
+        Frames(kFps);
+        EXPECT_NEAR(image.fillAmount, 0.5f, 1e-4f);
+        Frames(2 * kFps);
+    }
+}
+
+TEST_F(Animations, TimeRunsFromTheMomentItBecameLiveWhereverThatHappened) {
+    for (Start where : kStarts) {
+        SCOPED_TRACE(Name(where));
+        SceneObject& ring = Object("Ring");
+        ring.SetActive(false);
+        Animation& anim = EmptyingRing(ring);
+        StartAt(where, [&ring] { ring.SetActive(true); });
+        EXPECT_FLOAT_EQ(ring.Get<Image>()->fillAmount, 1);
+        Frames(kFps / 2);
+        EXPECT_NEAR(ring.Get<Image>()->fillAmount, 0.75f, 1e-4f) << "0.5 s in";
+        Frames(kFps * 3 / 2 - 1);
+        EXPECT_TRUE(anim.isPlaying()) << "a frame before its end";
+        Frames(1);
+        EXPECT_FALSE(anim.isPlaying()) << "exactly 2 s after it started";
+    }
+}
+
+TEST_F(Animations, TransformTracksMoveTheObjectInItsParentsFrame) {
+    SceneObject& parent = Object("Parent");
+    parent.SetPosition({10, 0, 0});
+    SceneObject& o = Object("Moving", &parent);
+    Animation& anim = world->AddComponent<Animation>(o);
+    anim.tracks = {Track("localPosition", {{0, {0, 0, 0}}, {1, {2, 4, 6}}, {2, {2, 0, 0}}}),
+                   Track("localScale", {{0, {1, 1, 1}}, {1, {3, 3, 3}}}),
+                   Track("localEuler", {{0, {0, 0, 0}}, {1, {0, 90, 0}}})};
+    anim.SetEnabled(false);
+    anim.SetEnabled(true);
+    const struct {
+        int frames;  // since the start
+        Vec3 position, scale;
+        float yaw;
+    } samples[] = {{15, {0.5f, 1, 1.5f}, {1.5f, 1.5f, 1.5f}, 22.5f},
+                   {30, {1, 2, 3}, {2, 2, 2}, 45},
+                   {60, {2, 4, 6}, {3, 3, 3}, 90},
+                   {90, {2, 2, 3}, {3, 3, 3}, 90},
+                   {150, {2, 0, 0}, {3, 3, 3}, 90}};
+    int at = 0;
+    for (const auto& s : samples) {
+        SCOPED_TRACE("frame " + std::to_string(s.frames));
+        Frames(s.frames - at);
+        at = s.frames;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(o.localPosition()[i], s.position[i], 1e-4f) << "position axis " << i;
+            EXPECT_NEAR(o.localScale()[i], s.scale[i], 1e-4f) << "scale axis " << i;
+        }
+        EXPECT_NEAR(o.localEulerAngles().y, s.yaw, 1e-2f);
+        EXPECT_NEAR(o.position().x, 10 + s.position.x, 1e-4f) << "local to the parent";
+    }
+}
+
+TEST_F(Animations, ALoopingAnimationStartsOverAtItsEnd) {
+    for (bool loop : {true, false}) {
+        SCOPED_TRACE(loop ? "looping" : "once");
+        SceneObject& o = Object("Bob");
+        Animation& anim = world->AddComponent<Animation>(o);
+        anim.loop = loop;
+        anim.tracks = {Track("localPosition", {{0, {0, 0, 0}}, {1, {0, 4, 0}}})};
+        anim.SetEnabled(false);
+        anim.SetEnabled(true);
+        Frames(kFps + kFps / 4);  // 1.25 s
+        EXPECT_NEAR(o.localPosition().y, loop ? 1 : 4, 1e-4f);
+        EXPECT_EQ(anim.isPlaying(), loop);
+        Frames(3 * kFps);  // 4.25 s
+        EXPECT_NEAR(o.localPosition().y, loop ? 1 : 4, 1e-4f);
+    }
+}
+
+// ---------------------------------------------------------------- shatter
+
+class MeshShatters : public EffectsTest {};
+
+TEST_F(MeshShatters, ExplodeSentToTheObjectOrAnAncestorBreaksTheMesh) {
+    SceneObject& crate = Object("Crate");
+    SceneObject& lid = Object("Lid", &crate);
+    MeshShatter& whole = world->AddComponent<MeshShatter>(crate);
+    MeshShatter& part = world->AddComponent<MeshShatter>(lid);
+    world->SendMessage(crate, "Boom");
+    world->SendMessage(crate, "explode");
+    EXPECT_FALSE(whole.exploded()) << "only \"Explode\", exactly";
+    world->SendMessage(lid, "Explode");
+    EXPECT_TRUE(part.exploded());
+    EXPECT_FALSE(whole.exploded()) << "a message goes down, not up";
+    world->SendMessage(crate, "Explode");
+    EXPECT_TRUE(whole.exploded());
+
+    SceneObject& hidden = Object("Hidden");
+    MeshShatter& unseen = world->AddComponent<MeshShatter>(hidden);
+    hidden.SetActive(false);
+    world->SendMessage(hidden, "Explode");
+    EXPECT_FALSE(unseen.exploded()) << "no messages to an inactive object";
+}
+
+}  // namespace
+}  // namespace pb::test

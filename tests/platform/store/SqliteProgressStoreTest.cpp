@@ -1,0 +1,273 @@
+// Durability of the native store: what survives a reopen, a killed process and a file
+// that is not a store.
+
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/core/Log.h"
+#include "platform/store/SqliteProgressStore.h"
+
+namespace pb {
+namespace {
+
+namespace fs = std::filesystem;
+using Snapshot = std::vector<std::pair<std::string, std::int32_t>>;
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Runs SQL on a database file the way another program would.
+void MakeDatabase(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+    std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+class SqliteProgressStoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/pb-sqlite-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        path_ = dir_ + "/progress.sqlite";
+        log_.SetEcho(false);
+        log_.SetSink([this](LogLevel level, std::string_view text) {
+            if (level == LogLevel::Error) {
+                errors_.emplace_back(text);
+            }
+        });
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::unique_ptr<SqliteProgressStore> Open() { return SqliteProgressStore::Open(path_, log_); }
+
+    // Runs `body` in a child process on its own store, then kills the child with SIGKILL
+    // so that no destructor and no final commit runs.
+    void RunAndKill(const std::function<void(SqliteProgressStore&)>& body) {
+        pid_t pid = fork();
+        ASSERT_NE(pid, -1);
+        if (pid == 0) {
+            auto store = Open();
+            body(*store);
+            raise(SIGKILL);
+            _exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "child status " << status;
+    }
+
+    std::string dir_;
+    std::string path_;
+    Log log_;
+    std::vector<std::string> errors_;
+};
+
+TEST_F(SqliteProgressStoreTest, EveryWrittenValueSurvivesCloseAndReopen) {
+    const Snapshot written = {
+        {"", 5},
+        {"Coin", 250},
+        {"IsItem3Purchased", 1},
+        {"Key", -3},
+        {"M\xc3\xbcnze", 9},
+        {"a'); DROP TABLE progress; --", 4},
+        {"level", std::numeric_limits<std::int32_t>::max()},
+        {"min", std::numeric_limits<std::int32_t>::min()},
+        {"zero", 0},
+    };
+    {
+        auto store = Open();
+        ASSERT_TRUE(store->IsPersistent());
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            store->SetInt(written[i].first, written[i].second);
+            if (i % 3 == 0) {
+                store->EndFrame();
+            }
+        }
+        // The last writes are in no ended frame: closing must commit them.
+    }
+    auto reopened = Open();
+    EXPECT_EQ(reopened->Snapshot(), written);
+    EXPECT_TRUE(reopened->HasKey("zero"));
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+TEST_F(SqliteProgressStoreTest, KilledProcessKeepsEndedFramesOnly) {
+    RunAndKill([](SqliteProgressStore& store) {
+        store.SetInt("Coin", 250);
+        store.SetInt("level", 3);
+        store.EndFrame();
+        store.SetInt("Coin", 270);
+        store.SetInt("Star", 1);
+    });
+    auto store = Open();
+    EXPECT_EQ(store->Snapshot(), (Snapshot{{"Coin", 250}, {"level", 3}}))
+        << "the unfinished frame must be lost whole, the ended one kept whole";
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+TEST_F(SqliteProgressStoreTest, KillMidRunNeverLeavesHalfAFrame) {
+    std::int32_t previous = 0;
+    for (int round = 0; round < 6; ++round) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        pid_t pid = fork();
+        ASSERT_NE(pid, -1);
+        if (pid == 0) {
+            close(ready[0]);
+            auto store = Open();
+            for (std::int32_t n = store->GetInt("a") + 1;; ++n) {
+                store->SetInt("a", n);
+                store->SetInt("b", n);
+                store->EndFrame();
+                if (n == previous + 20) {
+                    char byte = 1;
+                    (void)!write(ready[1], &byte, 1);
+                }
+            }
+        }
+        close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(read(ready[0], &byte, 1), 1) << "child died before writing 20 frames";
+        close(ready[0]);
+        // Vary where the kill lands within the child's commit cycle.
+        usleep(static_cast<useconds_t>(round * 1500));
+        kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+
+        auto store = Open();
+        std::int32_t a = store->GetInt("a");
+        EXPECT_TRUE(store->HasKey("a") && store->HasKey("b")) << "round " << round;
+        EXPECT_EQ(a, store->GetInt("b")) << "half a frame was committed in round " << round;
+        EXPECT_GE(a, previous + 20) << "ended frames were lost in round " << round;
+        previous = a;
+    }
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+TEST_F(SqliteProgressStoreTest, UnusableFileIsSetAsideIntactAndReplacedByAFreshStore) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    };
+    const Case cases[] = {
+        {"garbage bytes",
+         [](const std::string& p) { WriteBytes(p, std::string("not a database\0\x01\xff", 17)); }},
+        {"a foreign database",
+         [](const std::string& p) {
+             MakeDatabase(p,
+                          "CREATE TABLE users(id INTEGER, name TEXT);"
+                          "INSERT INTO users VALUES(1, 'ann');");
+         }},
+        {"a store from a newer version",
+         [](const std::string& p) {
+             MakeDatabase(p,
+                          "CREATE TABLE progress(key TEXT PRIMARY KEY, value INTEGER);"
+                          "PRAGMA user_version = 2;");
+         }},
+        {"a store holding a text value",
+         [](const std::string& p) {
+             MakeDatabase(p,
+                          "CREATE TABLE progress(key TEXT PRIMARY KEY, value);"
+                          "INSERT INTO progress VALUES('Coin', 'lots');"
+                          "PRAGMA user_version = 1;");
+         }},
+        {"a store whose keys are not unique",
+         [](const std::string& p) {
+             MakeDatabase(p,
+                          "CREATE TABLE progress(key TEXT, value INTEGER);"
+                          "PRAGMA user_version = 1;");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        errors_.clear();
+        c.make(path_);
+        const std::string original = ReadBytes(path_);
+        const std::string aside = path_ + ".broken-1";
+        {
+            auto store = Open();
+            ASSERT_EQ(errors_.size(), 1u);
+            EXPECT_NE(errors_[0].find(path_ + " "), std::string::npos) << errors_[0];
+            EXPECT_NE(errors_[0].find(aside), std::string::npos) << errors_[0];
+            EXPECT_TRUE(ReadBytes(aside) == original) << "the set-aside file must keep its bytes";
+            EXPECT_TRUE(store->IsPersistent());
+            EXPECT_TRUE(store->Snapshot().empty());
+            store->SetInt("Coin", 20);
+            store->EndFrame();
+        }
+        auto reopened = Open();
+        EXPECT_EQ(reopened->GetInt("Coin"), 20) << "the fresh store must keep its writes";
+        EXPECT_EQ(errors_.size(), 1u) << "the fresh store was set aside again";
+    }
+}
+
+TEST_F(SqliteProgressStoreTest, SetAsideTakesTheFirstFreeNameAndTheFileCompanions) {
+    WriteBytes(path_ + ".broken-1", "older");
+    WriteBytes(path_, "first garbage, long enough to pass for a header........................");
+    WriteBytes(path_ + "-wal", "stale log");
+    Open().reset();
+    fs::remove(path_ + "-wal");  // the fresh store's own log, if closing left one
+    WriteBytes(path_, "second garbage, also long enough to pass for a header..................");
+    Open().reset();
+
+    EXPECT_EQ(ReadBytes(path_ + ".broken-1"), "older");
+    EXPECT_EQ(ReadBytes(path_ + ".broken-2").substr(0, 5), "first");
+    EXPECT_EQ(ReadBytes(path_ + ".broken-2-wal"), "stale log")
+        << "a stale log left beside the fresh store could be replayed into it";
+    EXPECT_EQ(ReadBytes(path_ + ".broken-3").substr(0, 6), "second");
+    EXPECT_EQ(errors_.size(), 2u);
+}
+
+TEST_F(SqliteProgressStoreTest, CreatesMissingDirectories) {
+    path_ = dir_ + "/a/b/progress.sqlite";
+    Open()->SetInt("level", 2);
+    EXPECT_EQ(Open()->GetInt("level"), 2);
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+TEST_F(SqliteProgressStoreTest, FallsBackToMemoryWhenNoFileCanBeMade) {
+    WriteBytes(dir_ + "/plain", "a file where a directory should be");
+    path_ = dir_ + "/plain/progress.sqlite";
+    auto store = Open();
+    EXPECT_FALSE(store->IsPersistent());
+    ASSERT_FALSE(errors_.empty());
+    EXPECT_NE(errors_[0].find(path_), std::string::npos) << errors_[0];
+    store->SetInt("Coin", 5);
+    store->EndFrame();
+    EXPECT_EQ(store->GetInt("Coin"), 5);
+    EXPECT_EQ(ReadBytes(dir_ + "/plain"), "a file where a directory should be");
+}
+
+}  // namespace
+}  // namespace pb
