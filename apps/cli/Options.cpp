@@ -176,6 +176,83 @@ void ParseValidate(const std::vector<std::string>& args, CommandLine& cl) {
     }
 }
 
+// A whole number from `low` to `high`, or an error naming the option.
+void ParseBounded(const std::string& option, const std::string& value, int low, int high, int& out,
+                  std::string& error) {
+    std::int32_t n = 0;
+    if (!ParseInt32(value, n) || n < low || n > high) {
+        error = option + " needs a whole number from " + std::to_string(low) + " to " +
+                std::to_string(high) + ", not \"" + value + "\"";
+        return;
+    }
+    out = n;
+}
+
+void ParseAutoplay(const std::vector<std::string>& args, CommandLine& cl) {
+    Words words(args, 1, cl.error);
+    std::string option, value;
+    std::optional<std::string> inlineValue;
+    AutoplayOptions& a = cl.autoplay;
+    bool outGiven = false;
+    while (words.Next(option, inlineValue)) {
+        auto flag = [&](bool& target) {
+            if (inlineValue) {
+                cl.error = option + " takes no value";
+            }
+            target = true;
+        };
+        if (option == "--help" || option == "-h") {
+            cl.help = true;
+        } else if (option == "--all") {
+            flag(a.all);
+        } else if (option == "--table") {
+            flag(a.table);
+        } else if (option == "--content") {
+            if (words.Value(option, inlineValue, value)) {
+                a.contentDir = value;
+            }
+        } else if (option == "--level") {
+            if (words.Value(option, inlineValue, value)) {
+                ParseBounded(option, value, 1, 9999, a.level, cl.error);
+            }
+        } else if (option == "--seed") {
+            if (words.Value(option, inlineValue, value) && !ParseUint64(value, a.seed)) {
+                cl.error = "--seed needs a whole number from 0 to 18446744073709551615, not \"" +
+                           value + "\"";
+            }
+        } else if (option == "--out") {
+            if (words.Value(option, inlineValue, value)) {
+                a.out = value;
+                outGiven = true;
+            }
+        } else if (option == "--scripts") {
+            if (words.Value(option, inlineValue, value)) {
+                a.scriptsDir = value;
+            }
+        } else if (option == "--jobs") {
+            if (words.Value(option, inlineValue, value)) {
+                ParseBounded(option, value, 1, 256, a.jobs, cl.error);
+            }
+        } else if (option == "--max-shots") {
+            if (words.Value(option, inlineValue, value)) {
+                ParseBounded(option, value, 1, 100, a.maxShots, cl.error);
+            }
+        } else {
+            cl.error = "unknown option \"" + option + "\" for autoplay";
+        }
+    }
+    if (!cl.error.empty() || cl.help) {
+        return;
+    }
+    if (a.all == (a.level != 0)) {
+        cl.error = "autoplay needs either --level N or --all";
+    } else if (a.all && outGiven) {
+        cl.error = "--out goes with --level; with --all use --scripts DIR";
+    } else if (!a.all && (a.table || !a.scriptsDir.empty())) {
+        cl.error = "--table and --scripts go with --all";
+    }
+}
+
 }  // namespace
 
 bool ParseInt64(std::string_view word, std::int64_t& out) { return ParseWhole(word, out); }
@@ -215,6 +292,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (first == "validate") {
         cl.command = Command::Validate;
         ParseValidate(args, cl);
+    } else if (first == "autoplay") {
+        cl.command = Command::Autoplay;
+        ParseAutoplay(args, cl);
     } else {
         cl.error = "unknown command \"" + first + "\"";
     }
@@ -228,8 +308,10 @@ std::string UsageText() {
            "  run       boot scene 0 and run frames at 60 Hz, optionally driven by a script,\n"
            "            writing a trace of events as JSON lines\n"
            "  validate  load every scene and template and report what is wrong\n"
+           "  autoplay  let the player bot find shots that finish a level, printed as a\n"
+           "            script for run\n"
            "\n"
-           "\"pullback run --help\" and \"pullback validate --help\" describe their options.\n";
+           "\"pullback COMMAND --help\" describes the options of each command.\n";
 }
 
 std::string RunHelp(std::string_view defaultContent) {
@@ -307,6 +389,50 @@ std::string ValidateHelp(std::string_view defaultContent) {
         "\n"
         "exit status: 0 all is well; 1 mistakes found; 2 bad command line or no such\n"
         "content directory.\n";
+    return text;
+}
+
+}  // namespace pb::cli
+
+namespace pb::cli {
+
+std::string AutoplayHelp(std::string_view defaultContent) {
+    std::string text =
+        "usage: pullback autoplay --level N [--out FILE|-] [--content DIR] [--seed N]\n"
+        "                         [--jobs J] [--max-shots S]\n"
+        "       pullback autoplay --all [--table] [--scripts DIR] [--content DIR] [--seed N]\n"
+        "                         [--jobs J] [--max-shots S]\n"
+        "\n"
+        "The player bot plays a level of the game scene from \"Play\" with touches only:\n"
+        "press, drag down, let go, and a press and release that stops the car before a\n"
+        "hazard it sees ahead. It reads the scene as a front end would (the car, the\n"
+        "zones along the road, the hazards' cycles) and tries candidate shots in copies\n"
+        "of the running game, following the best ones until one sequence reaches the\n"
+        "finish without a revive. The script it prints replays that run with\n"
+        "\"pullback run --fresh --seed N --script FILE\". It starts from the save of a\n"
+        "player who has finished the tutorial and reached level N (two set lines before\n"
+        "the boot scene reads them); nothing else writes a saved key or calls the game.\n"
+        "\n"
+        "options:\n"
+        "  --level N       the level to play, counted from 1\n"
+        "  --all           every level of the catalogue, in parallel\n"
+        "  --out FILE|-    where the script goes (default -, standard output)\n"
+        "  --scripts DIR   with --all: write each level's script to DIR/level-NN.txt\n"
+        "  --table         with --all: print the levels table (level, road, shots, game\n"
+        "                  seconds) as Markdown instead of a line per level\n"
+        "  --content DIR   the scenes and templates (default: ";
+    text += defaultContent;
+    text +=
+        ")\n"
+        "  --seed N        seed of the game's random numbers (default 1)\n"
+        "  --jobs J        processes at once (default: one per core)\n"
+        "  --max-shots S   give up on sequences longer than S shots (default 16)\n"
+        "  --help          this text\n"
+        "\n"
+        "A shot is one launch; the stopping presses between shots are not counted.\n"
+        "\n"
+        "exit status: 0 every level asked for was finished; 1 one was not (named on\n"
+        "standard error); 2 bad command line, content directory or level number.\n";
     return text;
 }
 

@@ -25,7 +25,19 @@ struct ValidateOptions {
     std::string contentDir;  // empty: the build's default content
 };
 
-enum class Command { Usage, Run, Validate };
+struct AutoplayOptions {
+    std::string contentDir;  // empty: the build's default content
+    std::uint64_t seed = 1;
+    int level = 0;           // counted from 1; 0: not given
+    bool all = false;        // every level of the catalogue
+    bool table = false;      // with all: print the levels table
+    std::string out = "-";   // with a level: where the script goes
+    std::string scriptsDir;  // with all: write each level's script here
+    int jobs = 0;            // processes at once; 0: one per core
+    int maxShots = 16;
+};
+
+enum class Command { Usage, Run, Validate, Autoplay };
 
 struct CommandLine {
     Command command = Command::Usage;
@@ -33,6 +45,7 @@ struct CommandLine {
     bool help = false;
     RunOptions run;
     ValidateOptions validate;
+    AutoplayOptions autoplay;
     // Not empty: the words are wrong; print it with a hint and exit 2.
     std::string error;
 };
@@ -45,6 +58,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args);
 std::string UsageText();
 std::string RunHelp(std::string_view defaultContent);
 std::string ValidateHelp(std::string_view defaultContent);
+std::string AutoplayHelp(std::string_view defaultContent);
 
 // Strict number readers shared with the script parser: the whole word must be
 // the number, in plain decimal notation.

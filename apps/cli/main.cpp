@@ -1,10 +1,12 @@
 // `pullback`: the game without a screen. `run` plays scripted input and
-// writes a trace; `validate` checks the content. See `pullback --help`.
+// writes a trace; `validate` checks the content; `autoplay` finds shots
+// that finish a level. See `pullback --help`.
 
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "Autoplay.h"
 #include "Options.h"
 #include "Runner.h"
 #include "Validate.h"
@@ -21,6 +23,7 @@ int main(int argc, char** argv) {
     if (!cl.error.empty()) {
         const char* hint = cl.command == Command::Run        ? "pullback run --help"
                            : cl.command == Command::Validate ? "pullback validate --help"
+                           : cl.command == Command::Autoplay ? "pullback autoplay --help"
                                                              : "pullback --help";
         std::cerr << "pullback: " << cl.error << " (see \"" << hint << "\")\n";
         if (cl.command == Command::Usage) {
@@ -46,6 +49,13 @@ int main(int argc, char** argv) {
             return ValidateContent(
                 cl.validate.contentDir.empty() ? defaultContent : cl.validate.contentDir, std::cout,
                 std::cerr);
+        case Command::Autoplay:
+            if (cl.help) {
+                std::cout << AutoplayHelp(defaultContent);
+                return 0;
+            }
+            return Autoplay(cl.autoplay, cl.autoplay.contentDir.empty() ? defaultContent
+                                                                        : cl.autoplay.contentDir);
     }
     return 2;
 }

@@ -73,6 +73,7 @@ TEST(CliOptions, HelpForEachCommand) {
         {{"run", "--help"}, Command::Run},
         {{"run", "--fresh", "-h"}, Command::Run},
         {{"validate", "--help"}, Command::Validate},
+        {{"autoplay", "--help"}, Command::Autoplay},
     };
     for (const Case& c : cases) {
         CommandLine cl = ParseCommandLine(c.args);
@@ -87,6 +88,28 @@ TEST(CliOptions, ValidateTakesAContentDirectory) {
     ASSERT_EQ(cl.error, "");
     EXPECT_EQ(cl.command, Command::Validate);
     EXPECT_EQ(cl.validate.contentDir, "somewhere");
+}
+
+TEST(CliOptions, AutoplayTakesALevelOrAll) {
+    CommandLine one = ParseCommandLine({"autoplay", "--level", "7", "--seed=3", "--out", "s.txt",
+                                        "--jobs", "2", "--content", "c"});
+    ASSERT_EQ(one.error, "");
+    EXPECT_EQ(one.command, Command::Autoplay);
+    EXPECT_EQ(one.autoplay.level, 7);
+    EXPECT_FALSE(one.autoplay.all);
+    EXPECT_EQ(one.autoplay.seed, 3u);
+    EXPECT_EQ(one.autoplay.out, "s.txt");
+    EXPECT_EQ(one.autoplay.jobs, 2);
+    EXPECT_EQ(one.autoplay.contentDir, "c");
+
+    CommandLine all =
+        ParseCommandLine({"autoplay", "--all", "--table", "--scripts", "d", "--max-shots", "12"});
+    ASSERT_EQ(all.error, "");
+    EXPECT_TRUE(all.autoplay.all);
+    EXPECT_TRUE(all.autoplay.table);
+    EXPECT_EQ(all.autoplay.scriptsDir, "d");
+    EXPECT_EQ(all.autoplay.maxShots, 12);
+    EXPECT_EQ(all.autoplay.jobs, 0) << "one per core unless given";
 }
 
 TEST(CliOptions, MistakesAreRefused) {
@@ -116,6 +139,15 @@ TEST(CliOptions, MistakesAreRefused) {
         {{"run", "--save", "s", "--fresh"}, "--save and --fresh exclude each other"},
         {{"run", "--fresh", "--save=s"}, "--save and --fresh exclude each other"},
         {{"--help", "run"}, "pullback run --help"},
+        {{"autoplay"}, "either --level N or --all"},
+        {{"autoplay", "--level", "2", "--all"}, "either --level N or --all"},
+        {{"autoplay", "--level", "0"}, "--level needs a whole number from 1"},
+        {{"autoplay", "--level", "two"}, "--level needs a whole number"},
+        {{"autoplay", "--all", "--out", "f"}, "--out goes with --level"},
+        {{"autoplay", "--level", "1", "--table"}, "--table and --scripts go with --all"},
+        {{"autoplay", "--all", "--jobs", "0"}, "--jobs needs a whole number from 1"},
+        {{"autoplay", "--all=yes"}, "--all takes no value"},
+        {{"autoplay", "--fresh"}, "unknown option \"--fresh\" for autoplay"},
     };
     for (const Case& c : cases) {
         CommandLine cl = ParseCommandLine(c.args);
