@@ -307,7 +307,10 @@ void PlayerCar::PhysicsTick() {
         return;
     }
     const float speed = body->velocity.z;
-    if (ForceBackward && GameManager::Live() && speed < kRollBackBelow) {
+    // In the step right after a release the launch force has not acted yet:
+    // the car still stands, and testing its speed now would roll back every shot.
+    const bool launchPending = body->pendingForce() != pb::Vec3{};
+    if (ForceBackward && GameManager::Live() && speed < kRollBackBelow && !launchPending) {
         // Moved, not pushed: the roll-back also runs while the car is held (kinematic).
         const auto h = static_cast<float>(world().deltaTime());
         object().SetPosition(object().position() - object().forward() * (kRollBackSpeed * h));

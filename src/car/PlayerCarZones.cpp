@@ -15,7 +15,7 @@
 #include "platform/store/ProgressStore.h"
 #include "screens/UI_Handler.h"
 #include "world/LevelManager.h"
-#include "world/PerfectShot.h"
+#include "world/ObjectRotate.h"
 
 namespace pullback {
 

@@ -1,7 +1,9 @@
 #pragma once
-// The perfect-shot ring on the object named "PerfectShot", as the car sees
-// it: the circle effect a cancelled shot hides. The ring's own rules come
-// with the level props; until then no scene holds one.
+// The perfect-shot ring, on the car's object named "PerfectShot". While it
+// overlaps a zone tagged "Boost_1stEnd" and the car is neither pulled nor
+// rolling back, it lights the zone's circle (child 0), hides the zone's
+// marker (child 1) and arms the car's boosted launch. The car puts
+// CircleParticle out again when a shot is cancelled.
 
 #include "platform/core/Behaviour.h"
 
@@ -9,11 +11,11 @@ namespace pullback {
 
 class PerfectShot : public pb::Behaviour {
   public:
-    pb::Ref<pb::SceneObject> CircleParticle;
-};
+    pb::Ref<pb::SceneObject> CircleParticle;  // the circle lit last
 
-// The turntable the parked car is switched onto at the finish; it comes with
-// the level props too.
-class ObjectRotate : public pb::Behaviour {};
+    void ZoneStay(pb::BoxCollider& other) override;
+    void ZoneLeave(pb::BoxCollider& other) override;
+    static void Declare(pb::Declaration<PerfectShot>& d);
+};
 
 }  // namespace pullback

@@ -320,7 +320,8 @@ TEST_F(DriveTest, CancelHidesThePerfectShotCircleAndClearsTheBoost) {
 TEST_F(DriveTest, AfterARollBackAPullCountsFrom50Pixels) {
     Press(500, 800);
     Release();
-    Frame();  // launched at 10 units/s: slower than 28, so it rolls back
+    Frame();  // the launch step: off at 10 units/s
+    Frame();  // slower than 28, so it rolls back
     ASSERT_TRUE(drive->movingBack);
 
     Press(500, 800);
@@ -346,6 +347,7 @@ TEST_F(DriveTest, AfterARollBackAPullCountsFrom50Pixels) {
 TEST_F(DriveTest, ReleaseAfterAShortPullPastARollBackLaunchesNothing) {
     Press(500, 800);
     Release();
+    Frame();
     Frame();
     ASSERT_TRUE(drive->movingBack);
     PullTo(760);
@@ -490,6 +492,42 @@ INSTANTIATE_TEST_SUITE_P(Speeds, RollBackTest,
                                            RollBackCase{"BackwardsFast", -50, true, true},
                                            RollBackCase{"NotLive", 0, false, false}),
                          [](const ::testing::TestParamInfo<RollBackCase>& p) {
+                             return std::string(p.param.name);
+                         });
+
+struct LaunchStepCase {
+    const char* name;
+    float force;
+    bool rollsAfterLaunch;  // by the end of the step after the launch step
+};
+
+class LaunchStepTest : public DriveTest, public ::testing::WithParamInterface<LaunchStepCase> {};
+
+// The release happens after the frame's physics; the force acts in the next
+// step, so that step must not take the standing car for a slow one.
+TEST_P(LaunchStepTest, TheStepThatAppliesTheLaunchForceNeverRollsBack) {
+    const LaunchStepCase& c = GetParam();
+    Press(500, 800);
+    drive->ForcePower = c.force;
+    Release();
+    ASSERT_NE(body->pendingForce(), pb::Vec3{});
+    const float z = car->position().z;
+    Frame();
+    EXPECT_FALSE(drive->movingBack) << "the launch step";
+    EXPECT_FALSE(Playing("CarSlowBack"));
+    EXPECT_FLOAT_EQ(body->velocity.z, c.force * kStepF);
+    EXPECT_GT(car->position().z, z) << "forward, not rolled back";
+    Frame();
+    EXPECT_EQ(drive->movingBack, c.rollsAfterLaunch);
+    EXPECT_EQ(Playing("CarSlowBack"), c.rollsAfterLaunch);
+    EXPECT_TRUE(drive->ForceBackward);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forces, LaunchStepTest,
+                         ::testing::Values(LaunchStepCase{"Tap", 500, true},
+                                           LaunchStepCase{"JustUnder28", 1395, true},
+                                           LaunchStepCase{"FullPull", 8050, false}),
+                         [](const ::testing::TestParamInfo<LaunchStepCase>& p) {
                              return std::string(p.param.name);
                          });
 

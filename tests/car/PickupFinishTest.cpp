@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "car/CarRig.h"
-#include "world/PerfectShot.h"
+#include "world/ObjectRotate.h"
 
 namespace pullback::test {
 namespace {
