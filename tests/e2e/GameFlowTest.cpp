@@ -66,16 +66,23 @@ auto Ui(const std::string& path, bool active) {
     };
 }
 
+auto SoundStart(const std::string& name) {
+    return [=](const Json& l) {
+        return l["type"] == "sound" && l["name"] == name && l["what"] == "start";
+    };
+}
+
 class GameFlowTest : public ::testing::Test {
   protected:
     // Plays the scripts one after another in a single run on a fresh store.
-    Trace Play(const std::vector<std::string>& scripts) {
+    Trace Play(const std::vector<std::string>& scripts, const std::string& prefix = "") {
         const std::string stem = std::string(::testing::TempDir()) + "pullback_flow_" +
                                  std::to_string(::getpid()) + "_" +
                                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
         const fs::path script = stem + ".txt";
         {
             std::ofstream out(script);
+            out << prefix;
             for (const auto& s : scripts) {
                 out << ReadFile(kScripts / s) << "\n";
             }
@@ -161,6 +168,94 @@ TEST_F(GameFlowTest, TutorialPlayedToTheFinishPaysTheLevelChest) {
     EXPECT_NEAR(p[0].get<double>(), 1.17, 1e-3);
     EXPECT_NEAR(p[1].get<double>(), -3.62, 1e-3);
     EXPECT_NEAR(p[2].get<double>(), kWinZ, 1e-3) << "parked at PlayerWinPoint";
+}
+
+TEST_F(GameFlowTest, TheTutorialRingMakesTheThirdShotABoostedOne) {
+    const Trace t = Play({"tutorial_finish.txt"});
+    ExpectCompleteRun(t);
+    const int ring = t.Find("zone", "tag", "Boost_1stEnd");
+    ASSERT_GE(ring, 0) << "the car never passed the ring";
+    const int lit = t.Find(Ui("Canvas/GamePanel/PerfectText", true), ring);
+    EXPECT_GT(lit, ring) << "the perfect-shot text explains the ring";
+    const int boost = t.Find(SoundStart("Boost"), ring);
+    ASSERT_GT(boost, ring) << "the release in the ring is a boosted launch";
+    const int landing = t.Find("zone", "tag", "CanTouch", boost);
+    EXPECT_GT(landing, boost) << "the boosted car lands behind the crusher";
+    EXPECT_GT(t.Find("zone", "tag", "Finish", boost), landing);
+}
+
+// The first game level whose road starts with `chunk`, as a script's first lines.
+std::string OnLevelStartingWith(const std::string& chunk) {
+    const Json scene = Json::parse(ReadFile(fs::path(kContent) / "game.scene.json"));
+    for (const Json& o : scene["objects"]) {
+        if (o.value("name", "") != "LevelManager") {
+            continue;
+        }
+        const Json& levels = o["components"][0]["levels"];
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            if (levels[i]["levelChunks"][0] == "$" + chunk) {
+                return "set Tutorial 1\nset level " + std::to_string(i + 1) + "\n";
+            }
+        }
+    }
+    ADD_FAILURE() << "no game level starts with " << chunk;
+    return "";
+}
+
+TEST_F(GameFlowTest, ALaunchThroughARingBreaksThroughAndTheNextShotFlies) {
+    const Trace t = Play({"ring_boost.txt"}, OnLevelStartingWith("Chunk_Boulevard"));
+    ExpectCompleteRun(t);
+    const int launch = t.Find(SoundStart("CarRun"));
+    const int ring = t.Find("zone", "tag", "Boost_1stEnd");
+    ASSERT_GT(ring, launch);
+    const int barrier = t.Find("zone", "tag", "BarrierRed", ring);
+    const int fence = t.Find("zone", "tag", "Breakable", barrier);
+    ASSERT_GT(barrier, ring);
+    ASSERT_GT(fence, barrier);
+    // A barrier hit without the perfect shot leaves the car at 8 units/s, and it
+    // rolls back at once; this one carries on to the landing strip 100 further.
+    const int strip = t.Find("zone", "tag", "CanTouch", fence);
+    ASSERT_GT(strip, fence);
+    const int rollBack = t.Find(SoundStart("CarSlowBack"), launch);
+    EXPECT_GT(rollBack, strip) << "the launch ran free through the ring and both props";
+
+    const int boost = t.Find(SoundStart("Boost"), strip);
+    ASSERT_GT(boost, strip) << "the next release is a boosted launch";
+    EXPECT_GT(t.Find("zone", "tag", "CanTouch", boost), boost) << "and it lands";
+    const Json& car = t.End()["car"];
+    ASSERT_TRUE(car.is_object()) << t.End().dump();
+    EXPECT_GT(car["velocity"][2].get<double>(), 170.0) << "faster than any pulled launch";
+}
+
+TEST_F(GameFlowTest, TrafficEndsTheRunAndStandsStillUntilTheRevive) {
+    const Trace t = Play({"traffic_revive.txt"}, OnLevelStartingWith("Chunk_Boulevard"));
+    ExpectCompleteRun(t);
+    auto vehicle = [](const Json& l) {
+        return l["type"] == "spawn" && l["template"] == "TrafficCar";
+    };
+    const int hit = t.Find([](const Json& l) {
+        return l["type"] == "zone" && l["name"] == "TrafficCar" && l["tag"] == "Hurdle";
+    });
+    ASSERT_GE(hit, 0) << "no crossing car hit the car";
+    EXPECT_GT(t.Find(Ui("Canvas/RevivePanel", true), hit - 1), hit - 1);
+    const int revived = t.Find(Ui("Canvas/RevivePanel", false), hit);
+    ASSERT_GT(revived, hit);
+    EXPECT_EQ(t.Find(vehicle, hit), t.Find(vehicle, revived))
+        << "no vehicle appears while the run is over";
+    const double hitAt = t.lines[static_cast<std::size_t>(hit)]["t"].get<double>();
+    const double revivedAt = t.lines[static_cast<std::size_t>(revived)]["t"].get<double>();
+    ASSERT_GT(revivedAt - hitAt, 2.5) << "the crossing's 4 s interval fell due in between";
+
+    // After the revive, one vehicle per interval again: no burst of the missed ones.
+    std::vector<double> after;
+    for (int i = t.Find(vehicle, revived); i >= 0; i = t.Find(vehicle, i + 1)) {
+        after.push_back(t.lines[static_cast<std::size_t>(i)]["t"].get<double>());
+    }
+    ASSERT_GE(after.size(), 2u);
+    EXPECT_GT(after[0] - revivedAt, 0.5);
+    EXPECT_NEAR(after[1] - after[0], 4.0, 1e-3);
+    EXPECT_EQ(t.End()["flags"]["checkOver"], false);
+    EXPECT_TRUE(t.End()["car"].is_object()) << "the car is back in play";
 }
 
 TEST_F(GameFlowTest, RestartAfterTheTutorialStartsTheGame) {
