@@ -16,6 +16,10 @@
 #include "platform/physics/PhysicsBody.h"
 #include "support/GameFixture.h"
 #include "world/LevelManager.h"
+#include "world/ObjectRotate.h"
+#include "world/PerfectShot.h"
+#include "world/SpawnTraffic.h"
+#include "world/TrafficMove.h"
 
 namespace pullback::test {
 namespace {
@@ -249,6 +253,124 @@ TEST_P(PlaySceneContentTest, EverythingThatEndsARunCarriesATriggerBox) {
         }
     }
     EXPECT_GT(hazards, 0);
+}
+
+// Every chunk that any level of the scene lays.
+std::set<const pb::SceneObject*> LevelChunks() {
+    std::set<const pb::SceneObject*> chunks;
+    if (const LevelManager* levels = LevelManager::Instance.get()) {
+        for (const auto& level : levels->levels) {
+            for (const auto& chunk : level.levelChunks) {
+                chunks.insert(chunk.root.get());
+            }
+        }
+    }
+    return chunks;
+}
+
+// Along-the-road extent of a trigger box, chunk-local (chunks are unrotated).
+std::pair<float, float> ZExtent(const pb::SceneObject& chunk, const pb::SceneObject& o) {
+    const pb::BoxCollider* box = o.Get<pb::BoxCollider>();
+    const float z = o.position().z - chunk.position().z + (box ? box->center.z : 0);
+    const float half = box ? box->size.z * o.lossyScale().z / 2 : 0;
+    return {z - half, z + half};
+}
+
+TEST_P(PlaySceneContentTest, CrossingsDriveVehiclesThatEndARunIntoAnEndPoint) {
+    ASSERT_TRUE(Load(GetParam().index));
+    for (const pb::SceneObject* chunk : LevelChunks()) {
+        std::vector<const pb::SceneObject*> all;
+        Collect(*chunk, all);
+        for (const auto* o : all) {
+            const SpawnTraffic* crossing = o->Get<SpawnTraffic>();
+            if (crossing == nullptr) {
+                continue;
+            }
+            SCOPED_TRACE(chunk->name() + "/" + o->name());
+            const pb::SceneObject* start = crossing->startPoint.get();
+            const pb::SceneObject* end = crossing->endPoint.get();
+            ASSERT_TRUE(start && end);
+            EXPECT_GT(crossing->delayTime, 0.0f);
+            ASSERT_FALSE(crossing->trafficObjs.empty());
+            const pb::Vec3 way = pb::Normalized(end->position() - start->position());
+            EXPECT_NEAR(pb::Dot(start->forward(), way), 1.0f, 1e-4f)
+                << "vehicles keep the start point's rotation: it must face the way";
+            for (const pb::Prefab& kind : crossing->trafficObjs) {
+                ASSERT_TRUE(kind);
+                const pb::SceneObject& v = *kind.root;
+                EXPECT_NE(v.Get<TrafficMove>(), nullptr) << v.name();
+                EXPECT_TRUE(EndsARun(v)) << v.name() << " must end the run it touches";
+                const pb::BoxCollider* box = v.Get<pb::BoxCollider>();
+                ASSERT_NE(box, nullptr) << v.name();
+                EXPECT_TRUE(box->isTrigger()) << v.name();
+                const pb::PhysicsBody* body = v.Get<pb::PhysicsBody>();
+                ASSERT_NE(body, nullptr) << v.name() << ": without a body it meets no EndPoint";
+                EXPECT_TRUE(body->isKinematic) << v.name();
+            }
+            // An "EndPoint" trigger on the way, short of the end point.
+            bool endTrigger = false;
+            for (const auto* e : all) {
+                const pb::BoxCollider* box = e->Get<pb::BoxCollider>();
+                if (e->tag() != "EndPoint" || box == nullptr || !box->isTrigger()) {
+                    continue;
+                }
+                const float along = pb::Dot(e->position() - start->position(), way);
+                const float length = pb::Length(end->position() - start->position());
+                const float across = pb::Length(e->position() - start->position() - way * along);
+                endTrigger = endTrigger || (along > 0 && along < length && across < 1);
+            }
+            EXPECT_TRUE(endTrigger) << "no EndPoint trigger between start and end";
+        }
+    }
+}
+
+TEST_P(PlaySceneContentTest, RingsLightTheirCircleAndAreFollowedByLandingStrips) {
+    ASSERT_TRUE(Load(GetParam().index));
+    const pb::SceneObject* ringObj = world.Find("PerfectShot");
+    ASSERT_NE(ringObj, nullptr) << "the car finds its ring by name";
+    EXPECT_NE(ringObj->Get<PerfectShot>(), nullptr);
+    ASSERT_NE(ringObj->Get<pb::BoxCollider>(), nullptr);
+    EXPECT_TRUE(ringObj->Get<pb::BoxCollider>()->isTrigger());
+    const pb::SceneObject* car = world.FindWithTag("Car");
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(ringObj->parent(), car) << "it rides with the car's body";
+    const ObjectRotate* turntable = car->Get<ObjectRotate>();
+    ASSERT_NE(turntable, nullptr);
+    EXPECT_FALSE(turntable->enabled()) << "the finish switches it on";
+
+    int rings = 0;
+    for (const pb::SceneObject* chunk : LevelChunks()) {
+        std::vector<const pb::SceneObject*> all;
+        Collect(*chunk, all);
+        std::vector<float> strips;
+        for (const auto* o : all) {
+            if (o->tag() == "CanTouch") {
+                strips.push_back(ZExtent(*chunk, *o).first);
+            }
+        }
+        std::sort(strips.begin(), strips.end());
+        for (const auto* o : all) {
+            if (o->tag() != "Boost_1stEnd") {
+                continue;
+            }
+            ++rings;
+            SCOPED_TRACE(chunk->name() + "/" + o->name());
+            ASSERT_NE(o->Get<pb::BoxCollider>(), nullptr);
+            EXPECT_TRUE(o->Get<pb::BoxCollider>()->isTrigger());
+            ASSERT_GE(o->children().size(), 2u);
+            EXPECT_FALSE(o->children()[0]->activeSelf()) << "the circle is out until lit";
+            EXPECT_TRUE(o->children()[1]->activeSelf()) << "the marker shows until lit";
+            // A boosted shot ignores touches until it lands: strips all the way on.
+            float from = ZExtent(*chunk, *o).second;
+            const auto next = std::upper_bound(strips.begin(), strips.end(), from);
+            ASSERT_NE(next, strips.end()) << "no landing strip after the ring";
+            for (auto it = next; it != strips.end(); ++it) {
+                EXPECT_LE(*it - from, 300.0f) << "gap before the strip at " << *it;
+                from = *it;
+            }
+        }
+    }
+    EXPECT_GT(rings, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, PlaySceneContentTest,
