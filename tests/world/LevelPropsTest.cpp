@@ -228,6 +228,28 @@ TEST_F(BreakObjectTest, ACarThroughTheRealTriggerLosesTwoUnitsPerSecond) {
     EXPECT_TRUE(prop->once);
 }
 
+// The ring rides inside the car on the same body: in a step where both boxes
+// enter the prop, the car's own box (made first) must be the first entry.
+TEST_F(BreakObjectTest, TheCarsRingNeverDisarmsAPropBeforeTheCar) {
+    pb::SceneObject& fence = prop->object();
+    fence.SetPosition({0, 0, 10});
+    auto& box = Add<pb::BoxCollider>(fence);
+    box.size = {4, 4, 1};
+    box.SetTrigger(true);
+    carBox->size = {2, 1.2f, 4};
+    pb::SceneObject& ringObj = Object("PerfectShot", carObj);
+    Add<pb::BoxCollider>(ringObj).size = {1.6f, 1, 3};
+    ringObj.Get<pb::BoxCollider>()->SetTrigger(true);
+    Add<PerfectShot>(ringObj);
+    carBody->useGravity = false;
+    carBody->velocity = {0, 0, 260};  // a boosted car: both boxes reach the prop in one step
+    car->hurdleCrack = true;
+    for (int i = 0; i < 5; ++i) {
+        world.Frame(0.02);
+    }
+    EXPECT_FLOAT_EQ(carBody->velocity.z, 258);
+}
+
 // ---------------------------------------------------------------- explosion and debris
 
 // Counts the "Explode" messages that reach it.
