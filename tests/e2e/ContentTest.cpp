@@ -374,10 +374,52 @@ TEST_P(PlaySceneContentTest, RingsLightTheirCircleAndAreFollowedByLandingStrips)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, PlaySceneContentTest,
-                         ::testing::Values(PlaySceneCase{1, 1, 2}, PlaySceneCase{2, 10, 2}),
+                         ::testing::Values(PlaySceneCase{1, 1, 2}, PlaySceneCase{2, 24, 2}),
                          [](const ::testing::TestParamInfo<PlaySceneCase>& param) {
                              return std::string(param.param.index == 1 ? "Tutorial" : "Game");
                          });
+
+// "Chunk_Crusher_Twin" is a variant of the kind "Crusher".
+std::string ChunkKind(const std::string& name) {
+    const std::string rest = name.rfind("Chunk_", 0) == 0 ? name.substr(6) : name;
+    return rest.substr(0, rest.find('_'));
+}
+
+TEST_F(ContentSceneTest, TheCatalogueOpensEveryLevelDifferentlyAndUsesEveryZone) {
+    ASSERT_TRUE(Load(2));
+    LevelManager* levels = LevelManager::Instance.get();
+    ASSERT_NE(levels, nullptr);
+    std::set<std::string> openings, kinds, found;
+    std::set<const pb::SceneObject*> chunks;
+    for (std::size_t k = 0; k < levels->levels.size(); ++k) {
+        const auto& road = levels->levels[k].levelChunks;
+        ASSERT_FALSE(road.empty());
+        // Levels that open on the same chunk would play their first shots alike.
+        EXPECT_TRUE(openings.insert(road.front().root->name()).second)
+            << "level " << k + 1 << " opens like an earlier one: " << road.front().root->name();
+        for (const auto& chunk : road) {
+            chunks.insert(chunk.root.get());
+            if (chunk.root->name() != "Chunk_Finish") {
+                kinds.insert(ChunkKind(chunk.root->name()));
+            }
+        }
+    }
+    EXPECT_GE(kinds.size(), 9u);
+    for (const pb::SceneObject* chunk : chunks) {
+        std::vector<const pb::SceneObject*> all;
+        Collect(*chunk, all);
+        for (const auto* o : all) {
+            found.insert(o->tag());
+            found.insert(o->name());
+        }
+    }
+    for (const char* used :
+         {"Hurdle", "Punch", "UpDown", "emptyspace", "MoveUp", "Breakable", "BarrierRed",
+          "BarrierBlue", "CamOff", "Finish", "Slope", "InAir", "CanTouch", "OilyRoad", "RedArea",
+          "TrafficSound", "TrainSound", "GateSound", "GoodJobText", "CoinPoint", "StarPoint"}) {
+        EXPECT_EQ(found.count(used), 1u) << "no level uses " << used;
+    }
+}
 
 TEST_F(ContentSceneTest, TutorialPromptsComeInRoadOrderAroundItsOneHazard) {
     ASSERT_TRUE(Load(1));
