@@ -32,7 +32,7 @@ constexpr std::int64_t kLongestRedWaitFrames = 15 * kFramesPerSecond;
 // Frames run after the finish, so that the replay ends with the car parked.
 constexpr std::int64_t kFinishTailFrames = kFramesPerSecond;
 // Trials of the press time, this far apart, cover the longest hazard cycle.
-constexpr std::int64_t kDelayStep = 6;
+constexpr std::int64_t kDelayStep = 12;
 constexpr double kStopMargin = 1.5;
 // Outcomes closer than this along the road count as the same place.
 constexpr double kSamePlace = 3;

@@ -8,6 +8,7 @@
 #include "platform/core/World.h"
 #include "platform/effects/Animation.h"
 #include "platform/physics/PhysicsBody.h"
+#include "world/SpawnTraffic.h"
 
 namespace pb::cli {
 
@@ -66,6 +67,11 @@ SceneView::SceneView(World& world) : world_(&world) {
         if (const auto* animation = o->Get<Animation>();
             animation != nullptr && animation->loop && !UnderInterface(*o)) {
             longestCycle_ = std::max(longestCycle_, std::min(animation->length(), kLongestWait));
+        }
+        // A crossing's vehicles come round once every delayTime.
+        if (const auto* crossing = o->Get<pullback::SpawnTraffic>()) {
+            longestCycle_ = std::max(
+                longestCycle_, std::min(static_cast<double>(crossing->delayTime), kLongestWait));
         }
     }
 }

@@ -48,7 +48,8 @@ class SceneView {
     // (a hazard, a gap, a vehicle), looked up in the scene as it is now; when
     // none is near, the car's own front.
     double HazardEdgeAhead(double z) const;
-    // The longest cycle of the scene's moving hazards, in seconds (0 without any).
+    // The longest cycle of the scene's moving hazards and crossings, in seconds
+    // (0 without any).
     double longestCycle() const { return longestCycle_; }
 
   private:

@@ -411,12 +411,17 @@ TEST_F(ContentSceneTest, TheCatalogueOpensEveryLevelDifferentlyAndUsesEveryZone)
         for (const auto* o : all) {
             found.insert(o->tag());
             found.insert(o->name());
+            for (const auto& component : o->components()) {
+                found.insert(component->type().name);
+            }
         }
     }
     for (const char* used :
-         {"Hurdle", "Punch", "UpDown", "emptyspace", "MoveUp", "Breakable", "BarrierRed",
-          "BarrierBlue", "CamOff", "Finish", "Slope", "InAir", "CanTouch", "OilyRoad", "RedArea",
-          "TrafficSound", "TrainSound", "GateSound", "GoodJobText", "CoinPoint", "StarPoint"}) {
+         {"Hurdle",       "Punch",        "UpDown",       "emptyspace",  "MoveUp",
+          "Breakable",    "BarrierRed",   "BarrierBlue",  "CamOff",      "Finish",
+          "Slope",        "InAir",        "CanTouch",     "OilyRoad",    "RedArea",
+          "TrafficSound", "TrainSound",   "GateSound",    "GoodJobText", "CoinPoint",
+          "StarPoint",    "Boost_1stEnd", "SpawnTraffic", "BreakObject", "Rotate"}) {
         EXPECT_EQ(found.count(used), 1u) << "no level uses " << used;
     }
 }
