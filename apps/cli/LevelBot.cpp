@@ -439,9 +439,15 @@ BotResult PlayLevel(const BotOptions& options) {
                          " shots reaches the finish";
         return result;
     }
-    for (const Shot& shot : found.shots) {
-        const auto more = ShotCommands(shot);
-        commands.insert(commands.end(), more.begin(), more.end());
+    std::string shotsText;
+    for (std::size_t i = 0; i < found.shots.size(); ++i) {
+        const Shot& shot = found.shots[i];
+        shotsText += "# Shot " + std::to_string(i + 1) + ": stand " +
+                     Seconds(static_cast<double>(shot.delayFrames) / kFramesPerSecond) +
+                     " s, pull, let go, " +
+                     (shot.brake ? "stop the car after " : "on to the finish for ") +
+                     Seconds(static_cast<double>(shot.runFrames) / kFramesPerSecond) + " s.\n" +
+                     ScriptText(ShotCommands(shot));
     }
     result.shots = static_cast<int>(found.shots.size());
     result.seconds = static_cast<double>(found.finishFrame - playFrame) / kFramesPerSecond;
@@ -451,7 +457,7 @@ BotResult PlayLevel(const BotOptions& options) {
          << "# Replay: pullback run --fresh --seed " << options.seed << " --script FILE\n"
          << "# It starts from the save of a player who has finished the tutorial and reached\n"
          << "# this level; then it only touches the screen.\n"
-         << ScriptText(commands);
+         << ScriptText(commands) << shotsText;
     result.script = text.str();
     if (!Replays(result.script, options, registry)) {
         result.problem = "the script found does not replay to the finish";
