@@ -5,6 +5,7 @@
 #include <iomanip>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <sstream>
 
 #include "Forked.h"
@@ -34,6 +35,9 @@ constexpr std::int64_t kFinishTailFrames = kFramesPerSecond;
 // Trials of the press time, this far apart, cover the longest hazard cycle.
 constexpr std::int64_t kDelayStep = 12;
 constexpr double kStopMargin = 1.5;
+// How far ahead the timing of hazards matters to a shot: a full shot runs
+// about 660 units, a ramp's flight or a boosted launch farther.
+constexpr double kReach = 1200;
 // Outcomes closer than this along the road count as the same place.
 constexpr double kSamePlace = 3;
 constexpr std::size_t kBranches = 3;
@@ -180,8 +184,8 @@ class Bot {
         Found result;
         result.nodes = 1;
         const double startZ = view_.carZ();
-        const std::int64_t cycle =
-            static_cast<std::int64_t>(std::ceil(view_.longestCycle() * kFramesPerSecond));
+        const std::int64_t cycle = static_cast<std::int64_t>(
+            std::ceil(view_.LongestCycleAhead(startZ, kReach) * kFramesPerSecond));
         std::vector<Shot> delays;
         for (std::int64_t d = 0; d <= cycle; d += kDelayStep) {
             Shot s;
@@ -209,9 +213,12 @@ class Bot {
         }
 
         // Shots that end in a crash may still be good up to just before the hazard.
+        // Stopped after the same run, they stand in the same place whenever they
+        // started: the earliest start is enough (the next shot tries the timing).
         std::vector<Shot> stops;
+        std::set<std::int64_t> stopRuns;
         for (const Trial& t : trials) {
-            if (t.outcome == Outcome::Fail && t.stopRun >= 0) {
+            if (t.outcome == Outcome::Fail && t.stopRun >= 0 && stopRuns.insert(t.stopRun).second) {
                 Shot s = t.shot;
                 s.runFrames = t.stopRun;
                 s.brake = true;

@@ -66,14 +66,29 @@ SceneView::SceneView(World& world) : world_(&world) {
         }
         if (const auto* animation = o->Get<Animation>();
             animation != nullptr && animation->loop && !UnderInterface(*o)) {
-            longestCycle_ = std::max(longestCycle_, std::min(animation->length(), kLongestWait));
+            const auto* box = o->Get<BoxCollider>();
+            const double z = o->position().z;
+            cycles_.push_back({box != nullptr ? RoadSpan(*box) : Span{z, z},
+                               std::min(animation->length(), kLongestWait)});
         }
         // A crossing's vehicles come round once every delayTime.
         if (const auto* crossing = o->Get<pullback::SpawnTraffic>()) {
-            longestCycle_ = std::max(
-                longestCycle_, std::min(static_cast<double>(crossing->delayTime), kLongestWait));
+            const double z = o->position().z;
+            cycles_.push_back(
+                {{z, z}, std::min(static_cast<double>(crossing->delayTime), kLongestWait)});
         }
     }
+}
+
+double SceneView::LongestCycleAhead(double z, double reach) const {
+    const Span ahead{z - carHalfLength_, z + reach};
+    double longest = 0;
+    for (const Cycle& c : cycles_) {
+        if (c.span.Overlaps(ahead) || (c.span.zmin >= ahead.zmin && c.span.zmax <= ahead.zmax)) {
+            longest = std::max(longest, c.seconds);
+        }
+    }
+    return longest;
 }
 
 double SceneView::carZ() const { return car_ ? car_->position().z : 0; }

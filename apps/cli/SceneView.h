@@ -48,16 +48,20 @@ class SceneView {
     // (a hazard, a gap, a vehicle), looked up in the scene as it is now; when
     // none is near, the car's own front.
     double HazardEdgeAhead(double z) const;
-    // The longest cycle of the scene's moving hazards and crossings, in seconds
-    // (0 without any).
-    double longestCycle() const { return longestCycle_; }
+    // The longest cycle of the moving hazards and crossings that lie less than
+    // `reach` ahead of `z`, in seconds (0 without any).
+    double LongestCycleAhead(double z, double reach) const;
 
   private:
     World* world_;
     Ref<SceneObject> car_;
     double carHalfLength_ = 2;
     std::vector<Span> redAreas_;
-    double longestCycle_ = 0;
+    struct Cycle {
+        Span span;
+        double seconds;
+    };
+    std::vector<Cycle> cycles_;
 };
 
 // Tags and names that end a run on contact.
