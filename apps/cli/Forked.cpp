@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <iostream>
+#include <thread>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +14,8 @@
 namespace pb::cli {
 
 namespace {
+
+constexpr int kRetries = 5;
 
 struct Copy {
     pid_t pid = -1;
@@ -94,7 +98,18 @@ std::vector<std::optional<std::string>> RunForked(const std::vector<ForkedWork>&
             answers[running.front().index] = Collect(running.front());
             running.pop_front();
         }
-        if (auto copy = Start(work[i], i)) {
+        auto copy = Start(work[i], i);
+        // A busy machine may refuse a new process for a moment: let the
+        // running copies end, then try again, rather than lose the work.
+        for (int retry = 0; !copy && retry < kRetries; ++retry) {
+            for (const Copy& c : running) {
+                answers[c.index] = Collect(c);
+            }
+            running.clear();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50 << retry));
+            copy = Start(work[i], i);
+        }
+        if (copy) {
             running.push_back(*copy);
         }
     }

@@ -75,6 +75,7 @@ bool Decode(const std::string& text, Trial& t) {
 
 struct Found {
     bool ok = false;
+    bool lost = false;  // some trial's process could not be started or died
     int nodes = 0;
     std::int64_t finishFrame = 0;
     std::vector<Shot> shots;
@@ -82,7 +83,8 @@ struct Found {
 
 std::string Encode(const Found& f) {
     std::ostringstream out;
-    out << (f.ok ? 1 : 0) << ' ' << f.nodes << ' ' << f.finishFrame << ' ' << f.shots.size();
+    out << (f.ok ? 1 : 0) << ' ' << (f.lost ? 1 : 0) << ' ' << f.nodes << ' ' << f.finishFrame
+        << ' ' << f.shots.size();
     for (const Shot& s : f.shots) {
         out << ' ' << s.delayFrames << ' ' << s.pulls << ' ' << s.runFrames << ' '
             << (s.brake ? 1 : 0);
@@ -92,10 +94,11 @@ std::string Encode(const Found& f) {
 
 bool Decode(const std::string& text, Found& f) {
     std::istringstream in(text);
-    int ok = 0;
+    int ok = 0, lost = 0;
     std::size_t count = 0;
-    in >> ok >> f.nodes >> f.finishFrame >> count;
+    in >> ok >> lost >> f.nodes >> f.finishFrame >> count;
     f.ok = ok != 0;
+    f.lost = lost != 0;
     for (std::size_t i = 0; in && i < count; ++i) {
         Shot s;
         int brake = 0;
@@ -181,6 +184,13 @@ class Bot {
     }
 
     Found Search(int depth, int budget) {
+        Found result = Expand(depth, budget);
+        result.lost = result.lost || lost_;
+        return result;
+    }
+
+  private:
+    Found Expand(int depth, int budget) {
         Found result;
         result.nodes = 1;
         const double startZ = view_.carZ();
@@ -267,9 +277,11 @@ class Bot {
                                      1);
             Found below;
             if (!answers[0] || !Decode(*answers[0], below)) {
+                result.lost = true;
                 continue;
             }
             result.nodes += below.nodes;
+            result.lost = result.lost || below.lost;
             if (below.ok) {
                 result.ok = true;
                 result.finishFrame = below.finishFrame;
@@ -281,7 +293,6 @@ class Bot {
         return result;
     }
 
-  private:
     void Settle(Trial& t) {
         t.endZ = view_.carZ();
         t.endFrame = session_.framesRun();
@@ -322,6 +333,8 @@ class Bot {
             t.shot = shots[i];
             if (answers[i] && Decode(*answers[i], t)) {
                 trials.push_back(t);
+            } else {
+                lost_ = true;
             }
         }
         return trials;
@@ -331,6 +344,7 @@ class Bot {
     SceneView view_;
     const BotOptions& options_;
     Script script_{"autoplay", {}, {}};
+    bool lost_ = false;
 };
 
 ScriptCommand SetCommand(const std::string& key, int value) {
@@ -442,8 +456,10 @@ BotResult PlayLevel(const BotOptions& options) {
         found = player.Search(0, kNodeBudget);
     }
     if (!found.ok) {
-        result.problem = "no sequence of at most " + std::to_string(options.maxShots) +
-                         " shots reaches the finish";
+        result.problem = found.lost ? "the search was cut short: processes trying shots could "
+                                      "not be started or failed"
+                                    : "no sequence of at most " + std::to_string(options.maxShots) +
+                                          " shots reaches the finish";
         return result;
     }
     std::string shotsText;
