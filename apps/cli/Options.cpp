@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "Script.h"
+
 namespace pb::cli {
 
 namespace {
@@ -142,6 +144,9 @@ void ParseRun(const std::vector<std::string>& args, CommandLine& cl) {
                 if (!ParseDecimal(value, seconds) || seconds < 0) {
                     cl.error =
                         "--seconds needs a number of seconds, 0 or more, not \"" + value + "\"";
+                } else if (seconds > kMaxSeconds) {
+                    cl.error =
+                        "--seconds is at most 86400 (one day of game time), not \"" + value + "\"";
                 } else {
                     cl.run.seconds = seconds;
                 }
@@ -332,14 +337,15 @@ std::string RunHelp(std::string_view defaultContent) {
         "  --seed N        seed of the game's random numbers (default 1)\n"
         "  --script FILE   input to play, one command a line (see below)\n"
         "  --seconds S     game seconds to run in all: without a script 5 unless given;\n"
-        "                  with a script, frames go on after it until S if S is given\n"
+        "                  with a script, frames go on after it until S if S is given;\n"
+        "                  at most 86400 (one day)\n"
         "  --trace FILE|-  where the trace goes; - is standard output (default -)\n"
         "  --help          this text\n"
         "\n"
         "script commands (# starts a comment, blank lines are ignored):\n"
         "  wait S               advance S seconds in whole frames (the fewest frames n\n"
-        "                       with n/60 >= S)\n"
-        "  frames N             advance N frames\n"
+        "                       with n/60 >= S); at most 86400\n"
+        "  frames N             advance N frames; at most 5184000\n"
         "  call Class.op [ARG]  call an operation on the class's static slot; ARG is an\n"
         "                       integer if it reads as one, else text (the rest of the line)\n"
         "  click NAME           click the first active object named NAME with a Button\n"

@@ -99,8 +99,8 @@ class LineParser {
             return Fail("wait needs one number of seconds, 0 or more");
         }
         c.frames = FramesFor(seconds);
-        // Beyond a year of frames it is a typo, and the count must stay exact.
-        return c.frames <= kMaxFrames || Fail("wait is too long");
+        return seconds <= kMaxSeconds ||
+               Fail("wait is too long: at most 86400 seconds (one day of game time)");
     }
 
     bool FrameCount(std::string_view rest, ScriptCommand& c) {
@@ -108,7 +108,8 @@ class LineParser {
         if (w.size() != 1 || !ParseInt64(w[0], c.frames) || c.frames < 0) {
             return Fail("frames needs one whole number, 0 or more");
         }
-        return c.frames <= kMaxFrames || Fail("frames is too many");
+        return c.frames <= kMaxFrames ||
+               Fail("frames is too many: at most 5184000 (one day of game time)");
     }
 
     bool Call(std::string_view rest, ScriptCommand& c) {
@@ -163,8 +164,6 @@ class LineParser {
         c.outcome = *outcome;
         return true;
     }
-
-    static constexpr std::int64_t kMaxFrames = std::int64_t{kFramesPerSecond} * 3600 * 24 * 365;
 
     Script& script_;
     int line_;

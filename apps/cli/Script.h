@@ -31,6 +31,10 @@ class ComponentRegistry;
 namespace pb::cli {
 
 constexpr int kFramesPerSecond = 60;
+// The longest run, wait or frame count taken: one day of game time. Beyond it
+// is a typo, and a run that long would look hung.
+constexpr double kMaxSeconds = 24 * 3600;
+constexpr std::int64_t kMaxFrames = std::int64_t{kFramesPerSecond} * 24 * 3600;
 
 // The fewest whole frames n with n / 60 >= seconds (less a nanosecond, so
 // that 0.1 s is 6 frames despite rounding).

@@ -3,11 +3,13 @@
 #include "ads/AdsManager.h"
 #include "audio/Sfx.h"
 #include "boot/SavedKeys.h"
+#include "boot/SavedNumbers.h"
 #include "car/PlayerCar.h"
 #include "platform/content/Declaration.h"
 #include "platform/core/World.h"
 #include "platform/store/ProgressStore.h"
 #include "screens/UI_Handler.h"
+#include "world/LevelManager.h"
 
 namespace pullback {
 
@@ -15,7 +17,7 @@ namespace {
 
 // The pull and stop hints belong to the first five levels only.
 bool HintLevel(const pb::World& world) {
-    const int level = world.store().GetInt(keys::Level);
+    const int level = LevelManager::PlayedLevel(world);
     return level >= 1 && level <= 5;
 }
 
@@ -38,12 +40,12 @@ void GameManager::Begin() {
     checkComplete = false;
     checkstart = false;
 
-    const int level = world().store().GetInt(keys::Level);
+    const int level = LevelManager::PlayedLevel(world());
     if (pb::Text* current = Currentleveltext.get()) {
         current->SetText(std::to_string(level));
     }
     if (pb::Text* nextLabel = Nextleveltext.get()) {
-        nextLabel->SetText(std::to_string(level + 1));
+        nextLabel->SetText(std::to_string(saved::Saturated(level, 1)));
     }
 
     // A scene without sky materials keeps the sky its settings name; that is

@@ -5,6 +5,7 @@
 
 #include "car/CameraFollow.h"
 #include "platform/core/World.h"
+#include "platform/physics/PhysicsBody.h"
 #include "platform/ui/Text.h"
 
 namespace pullback::carsteps {
@@ -30,6 +31,15 @@ inline CameraFollow* SwitchCamera(const pb::World& world, bool on) {
         follow->SetEnabled(on);
     }
     return follow;
+}
+
+// The road's one ground collider: a trigger lets the car sink through the road.
+inline void SetGroundTrigger(const pb::World& world, bool trigger) {
+    if (pb::SceneObject* ground = world.Find("WholeGroundCollider")) {
+        if (pb::BoxCollider* box = ground->Get<pb::BoxCollider>()) {
+            box->SetTrigger(trigger);
+        }
+    }
 }
 
 }  // namespace pullback::carsteps

@@ -108,6 +108,11 @@ void PlayerCar::resetcar() {
     if (pb::PhysicsBody* body = rb.get()) {
         ApplyLocks(*body, locks::Road);
     }
+    // A paid revive must leave a car that can drive on: one still flying from
+    // the take-off before a gap ignores every touch, and a launch over a ground
+    // the fall made a trigger would sink through the road again.
+    InAir = false;
+    carsteps::SetGroundTrigger(world(), false);
     object().SetActive(true);
     SwitchCamera(world(), true);
 }

@@ -8,6 +8,7 @@
 #include "audio/Sfx.h"
 #include "boot/GameManager.h"
 #include "boot/SavedKeys.h"
+#include "boot/SavedNumbers.h"
 #include "car/CarSteps.h"
 #include "car/LockSets.h"
 #include "car/PlayerCar.h"
@@ -108,12 +109,8 @@ void SetTrigger(pb::SceneObject& object, bool trigger) {
     }
 }
 
-// The car sinks through the road from now on; nothing restores the ground.
-void GroundToTrigger(const pb::World& world) {
-    if (pb::SceneObject* ground = world.Find("WholeGroundCollider")) {
-        SetTrigger(*ground, true);
-    }
-}
+// The car sinks through the road until a revive restores the ground.
+void GroundToTrigger(const pb::World& world) { carsteps::SetGroundTrigger(world, true); }
 
 // Hurdles, punches and the "MoveUp" obstacle: the hazard turns solid so the
 // car stops against it; the revive makes it a trigger again.
@@ -259,7 +256,8 @@ void Collect(pb::SceneObject& pickup, const char* sound) {
 void CollectCoin(PlayerCar& car, pb::SceneObject& coin) {
     car.coinCounter += 1;
     if (UI_Handler* ui = UI_Handler::instance.get()) {
-        SetNumber(ui->cointext, car.world().store().GetInt(keys::Coin) + car.coinCounter);
+        SetNumber(ui->cointext,
+                  saved::Saturated(car.world().store().GetInt(keys::Coin), car.coinCounter));
     }
     Collect(coin, "Coin");
 }
@@ -267,8 +265,7 @@ void CollectCoin(PlayerCar& car, pb::SceneObject& coin) {
 // Stars are saved at once, unlike the run's coins and keys.
 void CollectStar(PlayerCar& car, pb::SceneObject& star) {
     pb::ProgressStore& store = car.world().store();
-    const int stars = store.GetInt(keys::Star) + 1;
-    store.SetInt(keys::Star, stars);
+    const int stars = saved::Add(store, keys::Star, 1);
     if (UI_Handler* ui = UI_Handler::instance.get()) {
         SetNumber(ui->startext, stars);
     }
@@ -278,7 +275,8 @@ void CollectStar(PlayerCar& car, pb::SceneObject& star) {
 void CollectKey(PlayerCar& car, pb::SceneObject& key) {
     PlayerCar::KeyCollect += 1;
     if (UI_Handler* ui = UI_Handler::instance.get()) {
-        SetNumber(ui->keytext, car.world().store().GetInt(keys::Key) + PlayerCar::KeyCollect);
+        SetNumber(ui->keytext,
+                  saved::Saturated(car.world().store().GetInt(keys::Key), PlayerCar::KeyCollect));
     }
     Collect(key, "Star");
 }
@@ -304,15 +302,13 @@ int LevelCount() {
     return levels != nullptr ? static_cast<int>(levels->levels.size()) : 0;
 }
 
-void Bank(PlayerCar& car, pb::ProgressStore& store) {
+void Bank(PlayerCar& car, pb::ProgressStore& store, int level) {
     UI_Handler* ui = UI_Handler::instance.get();
-    const int coins = store.GetInt(keys::Coin) + car.coinCounter;
-    store.SetInt(keys::Coin, coins);
+    const int coins = saved::Add(store, keys::Coin, car.coinCounter);
     if (ui != nullptr) {
         SetNumber(ui->cointext, coins);
     }
-    const int keysHeld = store.GetInt(keys::Key) + PlayerCar::KeyCollect;
-    store.SetInt(keys::Key, keysHeld);
+    const int keysHeld = saved::Add(store, keys::Key, PlayerCar::KeyCollect);
     if (ui != nullptr) {
         SetNumber(ui->keytext, keysHeld);
     }
@@ -320,14 +316,13 @@ void Bank(PlayerCar& car, pb::ProgressStore& store) {
         car.StartSequence("ActiveChestPanel", car.ActiveChestPanel());
     } else {
         // The wheel comes with every second finish that does not open the chest room.
-        const int spins = store.GetInt(keys::Spin) + 1;
-        store.SetInt(keys::Spin, spins);
+        const int spins = saved::Add(store, keys::Spin, 1);
         if (spins % 2 == 0) {
             car.StartSequence("ActiveSpinPanel", car.ActiveSpinPanel());
             store.SetInt(keys::Spin, 0);
         }
     }
-    store.SetInt(keys::Level, store.GetInt(keys::Level) + 1);
+    store.SetInt(keys::Level, level + 1);
 }
 
 pb::SceneObject* FindFinishPoint(const pb::World& world, const char* name) {
@@ -373,11 +368,11 @@ void Finish(PlayerCar& car) {
     if (!car.once) {
         pb::ProgressStore& store = car.world().store();
         if (store.GetInt(keys::Tutorial) == 1) {
-            const int level = store.GetInt(keys::Level);
+            const int level = LevelManager::PlayedLevel(car.world());
             if (level < LevelCount()) {
-                Bank(car, store);
+                Bank(car, store, level);
             } else {
-                store.SetInt(keys::Level, level);
+                store.SetInt(keys::Level, store.GetInt(keys::Level));
             }
         } else {
             // The tutorial's own finish banks nothing: it only ends the tutorial.

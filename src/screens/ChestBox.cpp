@@ -4,6 +4,7 @@
 
 #include "audio/Sfx.h"
 #include "boot/SavedKeys.h"
+#include "boot/SavedNumbers.h"
 #include "car/PlayerCar.h"
 #include "platform/content/Declaration.h"
 #include "platform/core/World.h"
@@ -55,8 +56,7 @@ pb::Sequence ChestBox::CoinCounter() {
     for (int i = 0; i < kCoins; ++i) {
         co_await pb::Wait{0.1};
         pb::ProgressStore& store = world().store();
-        const int balance = store.GetInt(keys::Coin) + 1;
-        store.SetInt(keys::Coin, balance);
+        const int balance = saved::Add(store, keys::Coin, 1);
         if (UI_Handler* ui = UI_Handler::instance.get()) {
             if (pb::Text* label = ui->cointext.get()) {
                 label->SetText(std::to_string(balance));

@@ -5,6 +5,7 @@
 #include "ads/AdsManager.h"
 #include "audio/Sfx.h"
 #include "boot/SavedKeys.h"
+#include "boot/SavedNumbers.h"
 #include "platform/content/Declaration.h"
 #include "platform/core/World.h"
 #include "platform/store/ProgressStore.h"
@@ -77,8 +78,7 @@ void RewardedBox::Btn_Click(int value) {
         key->SetActive(false);
     }
     --boxCount;
-    const int keysLeft = store.GetInt(keys::Key) - 1;
-    store.SetInt(keys::Key, keysLeft);
+    const int keysLeft = saved::Add(store, keys::Key, -1);
     if (UI_Handler* ui = UI_Handler::instance.get()) {
         SetLabel(ui->keytext, keysLeft);
     }
@@ -106,8 +106,7 @@ void RewardedBox::Btn_Click(int value) {
 
 void RewardedBox::AddCoins(int n) const {
     pb::ProgressStore& store = world().store();
-    const int coins = store.GetInt(keys::Coin) + n;
-    store.SetInt(keys::Coin, coins);
+    const int coins = saved::Add(store, keys::Coin, n);
     if (UI_Handler* ui = UI_Handler::instance.get()) {
         SetLabel(ui->cointext, coins);
     }
@@ -168,8 +167,7 @@ void RewardedBox::WatchVideo() {
 void RewardedBox::OnComplete() {
     Show(watchVideoBtn, false);
     pb::ProgressStore& store = world().store();
-    const int keysNow = store.GetInt(keys::Key) + kRefillKeys;
-    store.SetInt(keys::Key, keysNow);
+    const int keysNow = saved::Add(store, keys::Key, kRefillKeys);
     if (UI_Handler* ui = UI_Handler::instance.get()) {
         SetLabel(ui->keytext, keysNow);
     }

@@ -8,6 +8,7 @@
 #include "platform/content/Declaration.h"
 #include "platform/core/World.h"
 #include "platform/store/ProgressStore.h"
+#include "world/LevelManager.h"
 
 namespace pullback {
 
@@ -83,7 +84,7 @@ void UI_Handler::Btn_Click(const std::string& name) {
         if (store.GetInt(keys::Tutorial) == 0) {
             Show(tutorialFirsttext, true);
         }
-        const int level = store.GetInt(keys::Level);
+        const int level = LevelManager::PlayedLevel(world());
         if (level >= 1 && level <= 5) {
             if (pb::Text* hint = pulltext.get()) {
                 hint->object().SetActive(true);
@@ -95,7 +96,7 @@ void UI_Handler::Btn_Click(const std::string& name) {
             return;
         }
         // The scene loads at once; the advert does not hold it up.
-        if (store.GetInt(keys::Level) >= 3) {
+        if (LevelManager::PlayedLevel(world()) >= 3) {
             AskAlternateAd();
         }
         world().LoadScene(kGameScene);

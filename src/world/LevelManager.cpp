@@ -1,6 +1,10 @@
 #include "world/LevelManager.h"
 
+#include <algorithm>
+#include <string>
+
 #include "boot/SavedKeys.h"
+#include "boot/SavedNumbers.h"
 #include "platform/content/Declaration.h"
 #include "platform/core/World.h"
 #include "platform/store/ProgressStore.h"
@@ -27,7 +31,27 @@ void LevelManager::Init() {
     }
 }
 
-void LevelManager::Activate() { Currentlevel = world().store().GetInt(keys::Level) - 1; }
+void LevelManager::Activate() {
+    const int saved = world().store().GetInt(keys::Level);
+    const int played =
+        levels.empty() ? saved : std::clamp(saved, 1, static_cast<int>(levels.size()));
+    if (played != saved) {
+        // Only reported: the store keeps what it holds.
+        world().log().Error("LevelManager: saved \"level\" " + std::to_string(saved) +
+                            " is not in the catalogue of " + std::to_string(levels.size()) +
+                            " levels; playing level " + std::to_string(played));
+    }
+    Currentlevel = saved::Saturated(played, -1);
+}
+
+int LevelManager::PlayedLevel(const pb::World& world) {
+    const int saved = world.store().GetInt(keys::Level);
+    const LevelManager* manager = Instance.get();
+    if (manager == nullptr || manager->levels.empty()) {
+        return saved;
+    }
+    return std::clamp(saved, 1, static_cast<int>(manager->levels.size()));
+}
 
 void LevelManager::Begin() { StartSequence("Spawn_Coin_Star", Spawn_Coin_Star()); }
 

@@ -23,6 +23,10 @@ class LevelManager : public pb::Behaviour {
     std::vector<pb::Ref<pb::SceneObject>> StarPoints;
     int Currentlevel = 0;  // catalogue index: saved "level" - 1
 
+    // The level being played, from 1: the saved "level", or the nearest level of the
+    // catalogue when a save holds one outside it.
+    static int PlayedLevel(const pb::World& world);
+
     void Init() override;
     void Activate() override;
     void Begin() override;

@@ -1,6 +1,7 @@
 // Pickups count for the run (stars are saved at once), the praise banner,
 // and the finish: what it banks, the panel it starts and where it parks the car.
 
+#include <limits>
 #include <ostream>
 #include <string>
 
@@ -255,6 +256,66 @@ TEST_F(CarFinish, LastLevelAndBeyondBankNothingButStillPark) {
         EXPECT_FALSE(Shown(chestPanel));
         EXPECT_FALSE(Shown(spinPanel));
     }
+}
+
+// Saves the game itself never writes: sums hold at the limit, a level outside
+// the catalogue plays as its nearest level.
+struct LimitCase {
+    const char* id;
+    int level, coin, key, spin;
+    int coinsPicked, keysPicked;
+    int levelAfter, coinAfter, keyAfter, spinAfter;
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.id; }
+
+constexpr int kIntMax = std::numeric_limits<int>::max();
+constexpr int kIntMin = std::numeric_limits<int>::min();
+
+const LimitCase kLimitCases[] = {
+    {"CoinsAtTheLimitStayThere", 3, kIntMax, 0, 0, 7, 0, 4, kIntMax, 0, 1},
+    {"KeysAtTheLimitStayThere", 3, 100, kIntMax, 0, 0, 2, 4, 100, kIntMax, 0},
+    {"SpinAtTheLimitStaysThere", 3, 100, 0, kIntMax, 0, 0, 4, 100, 0, kIntMax},
+    {"LevelZeroPlaysAsTheFirst", 0, 100, 0, 0, 5, 0, 2, 105, 0, 1},
+    {"LowestLevelPlaysAsTheFirst", kIntMin, 100, 0, 0, 5, 0, 2, 105, 0, 1},
+    {"HighestLevelPlaysAsTheLast", kIntMax, 100, 0, 0, 5, 0, kIntMax, 100, 0, 0},
+};
+
+class CarFinishAtTheLimits : public CarFinish, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(CarFinishAtTheLimits, NeitherWrapsNorLeavesTheCatalogue) {
+    const LimitCase& c = GetParam();
+    Saved(1, c.level, c.coin, c.key, c.spin);
+    Levels(10);
+    StartRun();
+    car->coinCounter = c.coinsPicked;
+    PlayerCar::KeyCollect = c.keysPicked;
+    Cross();
+
+    EXPECT_EQ(store.GetInt(keys::Level), c.levelAfter);
+    EXPECT_EQ(store.GetInt(keys::Coin), c.coinAfter);
+    EXPECT_EQ(store.GetInt(keys::Key), c.keyAfter);
+    EXPECT_EQ(store.GetInt(keys::Spin), c.spinAfter);
+    EXPECT_EQ(carObj->position(), winPoint->position());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CarFinishAtTheLimits, ::testing::ValuesIn(kLimitCases),
+                         [](const auto& tc) { return std::string(tc.param.id); });
+
+TEST_F(CarPickups, PickupsOnTopOfABalanceAtTheLimitShowTheLimit) {
+    store.SetInt(keys::Coin, kIntMax);
+    store.SetInt(keys::Star, kIntMax);
+    store.SetInt(keys::Key, kIntMax);
+    StartRun();
+    for (const char* tag : {"Coin", "Star", "Key"}) {
+        pb::SceneObject& row = Row(tag, 1, 0);
+        row.SetPosition(kAside);
+        Enter(*row.children().front());
+    }
+    EXPECT_EQ(store.GetInt(keys::Star), kIntMax);
+    EXPECT_EQ(Text(cointext), std::to_string(kIntMax));
+    EXPECT_EQ(Text(startext), std::to_string(kIntMax));
+    EXPECT_EQ(Text(keytext), std::to_string(kIntMax));
 }
 
 TEST_F(CarFinish, WithoutALevelManagerNothingIsBanked) {

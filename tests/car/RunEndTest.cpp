@@ -79,12 +79,25 @@ TEST_F(CarRunEnd, ReviveGoesBackThirtyAndAnotherHundredFiftyAfterAGap) {
         EXPECT_EQ(car->coinCounter, 3);
         EXPECT_EQ(PlayerCar::KeyCollect, 1);
     }
-    EXPECT_TRUE(groundBox->isTrigger()) << "nothing restores the ground after a gap";
+    EXPECT_FALSE(groundBox->isTrigger()) << "the revive stands the car on solid road again";
 
     // Once the car has fallen into a gap, every later revive goes back further.
     CrashAt("Punch", 400);
     car->resetcar();
     EXPECT_EQ(carObj->position(), (pb::Vec3{1.17f, -3.62f, 220}));
+}
+
+TEST_F(CarRunEnd, ReviveAfterATakeOffAndAGapLeavesACarThatCanLaunch) {
+    StartRun();
+    Enter(Zone("InAir"));
+    ASSERT_TRUE(car->InAir);
+    CrashAt("emptyspace", 250);
+    ASSERT_TRUE(groundBox->isTrigger());
+    car->resetcar();
+
+    EXPECT_FALSE(car->InAir) << "touches count again";
+    EXPECT_FALSE(groundBox->isTrigger()) << "a launched car stays on the road";
+    EXPECT_TRUE(body->isKinematic) << "the rest of the reset is as before: it waits";
 }
 
 TEST_F(CarRunEnd, RevivedCarIsInPlayAgain) {

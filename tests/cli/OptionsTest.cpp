@@ -58,6 +58,8 @@ TEST(CliOptions, ValuesAfterAnEqualsSign) {
     EXPECT_TRUE(cl.run.fresh);
     EXPECT_EQ(cl.run.traceFile, "-");
     EXPECT_EQ(cl.run.seconds.value_or(-1), 0.0);
+    EXPECT_EQ(ParseCommandLine({"run", "--seconds=86400"}).run.seconds.value_or(-1), 86400.0)
+        << "one day of game time is the longest run";
     EXPECT_EQ(cl.run.contentDir, "a=b") << "only the first '=' splits";
 }
 
@@ -130,6 +132,8 @@ TEST(CliOptions, MistakesAreRefused) {
         {{"run", "--seconds", "-1"}, "--seconds needs a number"},
         {{"run", "--seconds", "soon"}, "--seconds needs a number"},
         {{"run", "--seconds="}, "--seconds needs a value"},
+        {{"run", "--seconds", "86400.5"}, "--seconds is at most 86400 (one day"},
+        {{"run", "--seconds", "1e300"}, "--seconds is at most 86400"},
         {{"run", "--trace"}, "--trace needs a value"},
         {{"run", "--script"}, "--script needs a value"},
         {{"run", "--save"}, "--save needs a value"},

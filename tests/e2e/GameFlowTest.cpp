@@ -2,59 +2,30 @@
 // the scripts in tests/e2e/scripts: the first launch into the tutorial, and
 // the tutorial level from "Play" to its chest and on into the game.
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include "support/Process.h"
+#include "support/GameRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-const std::string kBin = PULLBACK_BIN;
-const std::string kContent = PULLBACK_CONTENT_DIR;
 const fs::path kScripts = fs::path(PULLBACK_CONTENT_DIR) / ".." / "tests" / "e2e" / "scripts";
 
 // Where the finish chunk parks the car: chunk 1 at z 1589.5, its win point 340 further.
 constexpr double kWinZ = 1589.5 + 340;
 
+using pullback::test::OnLevelStartingWith;
 using pullback::test::ReadFile;
 
 // One run's trace, line by line.
-struct Trace {
-    int code = -1;
-    std::string err;
-    std::vector<Json> lines;
-
-    // Index of the first line at or after `from` that matches, or -1.
-    int Find(const std::function<bool(const Json&)>& match, int from = 0) const {
-        for (int i = from; i < static_cast<int>(lines.size()); ++i) {
-            if (match(lines[static_cast<std::size_t>(i)])) {
-                return i;
-            }
-        }
-        return -1;
-    }
-    int Find(const std::string& type, const std::string& key, const Json& value,
-             int from = 0) const {
-        return Find(
-            [&](const Json& l) { return l["type"] == type && l.value(key, Json()) == value; },
-            from);
-    }
-    const Json& End() const { return lines.back(); }
-};
+using Trace = pullback::test::GameTrace;
 
 auto Set(const std::string& key, int value) {
     return
@@ -76,35 +47,11 @@ class GameFlowTest : public ::testing::Test {
   protected:
     // Plays the scripts one after another in a single run on a fresh store.
     Trace Play(const std::vector<std::string>& scripts, const std::string& prefix = "") {
-        const std::string stem = std::string(::testing::TempDir()) + "pullback_flow_" +
-                                 std::to_string(::getpid()) + "_" +
-                                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        const fs::path script = stem + ".txt";
-        {
-            std::ofstream out(script);
-            out << prefix;
-            for (const auto& s : scripts) {
-                out << ReadFile(kScripts / s) << "\n";
-            }
+        std::string text = prefix;
+        for (const auto& s : scripts) {
+            text += ReadFile(kScripts / s) + "\n";
         }
-        const pullback::test::ProcessResult run = pullback::test::RunProgram(
-            kBin,
-            {"run", "--content", kContent, "--fresh", "--script", script.string(), "--trace", "-"},
-            fs::path(::testing::TempDir()));
-        Trace t;
-        t.code = run.code;
-        t.err = run.err;
-        const std::string& out = run.out;
-        fs::remove(script);
-        std::istringstream lines(out);
-        for (std::string line; std::getline(lines, line);) {
-            Json j = Json::parse(line, nullptr, false);
-            EXPECT_FALSE(j.is_discarded()) << "not a JSON line: " << line;
-            if (!j.is_discarded()) {
-                t.lines.push_back(std::move(j));
-            }
-        }
-        return t;
+        return pullback::test::PlayScript(text);
     }
 };
 
@@ -182,24 +129,6 @@ TEST_F(GameFlowTest, TheTutorialRingMakesTheThirdShotABoostedOne) {
     const int landing = t.Find("zone", "tag", "CanTouch", boost);
     EXPECT_GT(landing, boost) << "the boosted car lands behind the crusher";
     EXPECT_GT(t.Find("zone", "tag", "Finish", boost), landing);
-}
-
-// The first game level whose road starts with `chunk`, as a script's first lines.
-std::string OnLevelStartingWith(const std::string& chunk) {
-    const Json scene = Json::parse(ReadFile(fs::path(kContent) / "game.scene.json"));
-    for (const Json& o : scene["objects"]) {
-        if (o.value("name", "") != "LevelManager") {
-            continue;
-        }
-        const Json& levels = o["components"][0]["levels"];
-        for (std::size_t i = 0; i < levels.size(); ++i) {
-            if (levels[i]["levelChunks"][0] == "$" + chunk) {
-                return "set Tutorial 1\nset level " + std::to_string(i + 1) + "\n";
-            }
-        }
-    }
-    ADD_FAILURE() << "no game level starts with " << chunk;
-    return "";
 }
 
 TEST_F(GameFlowTest, ALaunchThroughARingBreaksThroughAndTheNextShotFlies) {
