@@ -31,6 +31,8 @@ constexpr const char* kUpsert =
 // beside a fresh file would be replayed into it.
 constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
 
+bool IsReadOnly(int rc) { return (rc & 0xff) == SQLITE_READONLY; }
+
 bool IsTransient(int rc) {
     switch (rc & 0xff) {
         case SQLITE_BUSY:
@@ -117,6 +119,16 @@ std::unique_ptr<SqliteProgressStore> SqliteProgressStore::Open(const std::string
         }
     }
 
+    if (attempt == Attempt::ReadOnly) {
+        // The progress is good: play on with it rather than set it aside.
+        std::string readWhy;
+        if (store->AttachReadOnly(path, readWhy) == Attempt::Ok) {
+            log.Error("progress store " + path + " cannot be saved (" + why +
+                      "): this run's progress is kept in memory only");
+            return store;
+        }
+        why += "; reading it failed too: " + readWhy;
+    }
     if (attempt == Attempt::Unusable && existed) {
         std::error_code ec;
         std::string aside = SetAside(path, ec);
@@ -165,6 +177,9 @@ int SqliteProgressStore::QueryInt(sqlite3* db, const char* sql, int& out) {
 
 SqliteProgressStore::Attempt SqliteProgressStore::Failed(sqlite3* db, int rc, std::string& why) {
     why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    if (IsReadOnly(rc)) {
+        return Attempt::ReadOnly;
+    }
     return IsTransient(rc) ? Attempt::Transient : Attempt::Unusable;
 }
 
@@ -238,11 +253,11 @@ SqliteProgressStore::Attempt SqliteProgressStore::Attach(const std::string& path
         return Failed(db.get(), rc, why);
     }
     sqlite3_extended_result_codes(db.get(), 1);
-    // Long enough to ride out another process's commit, short enough not to freeze a frame.
+    // Before the first frame a wait is harmless: it rides out another process's commit.
     sqlite3_busy_timeout(db.get(), 200);
     if (sqlite3_db_readonly(db.get(), "main") == 1) {
         why = "the file is read-only";
-        return Attempt::Unusable;
+        return Attempt::ReadOnly;
     }
     // Until the file is known to be ours nothing may write to it, not even a checkpoint on
     // close: a file set aside keeps its bytes.
@@ -274,6 +289,18 @@ SqliteProgressStore::Attempt SqliteProgressStore::Attach(const std::string& path
         return Failed(db.get(), rc, why);
     }
 
+    // From now on commits run inside frames: a lock held elsewhere is not waited for (the
+    // writes stay queued for a later frame), and checkpoints, with their fsyncs, go to a
+    // helper thread.
+    sqlite3_busy_timeout(db.get(), 0);
+    checkpointer_.reset();
+    if (path != ":memory:") {
+        checkpointer_ = WalCheckpointer::Start(path);
+    }
+    if (checkpointer_) {
+        sqlite3_wal_autocheckpoint(db.get(), 0);
+    }
+
     begin_ = std::move(begin);
     upsert_ = std::move(upsert);
     commit_ = std::move(commit);
@@ -284,6 +311,33 @@ SqliteProgressStore::Attempt SqliteProgressStore::Attach(const std::string& path
     path_ = path;
     persistent_ = true;
     commitFailing_ = false;
+    return Attempt::Ok;
+}
+
+SqliteProgressStore::Attempt SqliteProgressStore::AttachReadOnly(const std::string& path,
+                                                                 std::string& why) {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    Db db(raw);
+    if (rc != SQLITE_OK) {
+        return Failed(db.get(), rc, why);
+    }
+    sqlite3_extended_result_codes(db.get(), 1);
+    sqlite3_busy_timeout(db.get(), 200);
+    bool fresh = false;
+    Values loaded;
+    Attempt attempt = Inspect(db.get(), fresh, why);
+    if (attempt == Attempt::Ok && !fresh) {
+        attempt = Load(db.get(), loaded, why);
+    }
+    if (attempt != Attempt::Ok) {
+        return attempt;
+    }
+    // Everything is in memory now; nothing will be written, so the file is let go.
+    values_ = std::move(loaded);
+    dirty_.clear();
+    path_ = path;
+    persistent_ = false;
     return Attempt::Ok;
 }
 
@@ -320,8 +374,12 @@ void SqliteProgressStore::EndFrame() {
         ForgetDirty();
         return;
     }
-    if (Commit()) {
+    std::string why;
+    if (Commit(why)) {
         ForgetDirty();
+        if (checkpointer_) {
+            checkpointer_->Committed();
+        }
         if (commitFailing_) {
             commitFailing_ = false;
             log_->Info("progress store " + path_ + ": saving again");
@@ -331,14 +389,18 @@ void SqliteProgressStore::EndFrame() {
     // Keep the keys queued and try again next frame; say so once, not sixty times a second.
     if (!commitFailing_) {
         commitFailing_ = true;
-        log_->Error("progress store " + path_ + ": cannot save (" + sqlite3_errmsg(db_.get()) +
-                    "), retrying");
+        log_->Error("progress store " + path_ + ": cannot save (" + why + "), retrying");
     }
 }
 
-bool SqliteProgressStore::Commit() {
-    if (!StepDone(begin_.get())) {
+bool SqliteProgressStore::Commit(std::string& why) {
+    // The cause is read at the failing step: a rollback would reset it to "not an error".
+    auto fail = [&] {
+        why = sqlite3_errmsg(db_.get());
         return false;
+    };
+    if (!StepDone(begin_.get())) {
+        return fail();
     }
     bool ok = true;
     for (const Values::value_type* entry : dirty_) {
@@ -349,11 +411,13 @@ bool SqliteProgressStore::Commit() {
                           SQLITE_STATIC);
         sqlite3_bind_int(upsert_.get(), 2, entry->second.value);
         if (!StepDone(upsert_.get())) {
-            ok = false;
+            ok = fail();
             break;
         }
     }
-    ok = ok && StepDone(commit_.get());
+    if (ok && !StepDone(commit_.get())) {
+        ok = fail();
+    }
     if (!ok && sqlite3_get_autocommit(db_.get()) == 0) {
         StepDone(rollback_.get());
     }
@@ -377,12 +441,18 @@ void SqliteProgressStore::Close() {
                     " written keys could not be saved");
         ForgetDirty();
     }
+    // The last connection to close checkpoints what is left, off any frame.
+    checkpointer_.reset();
     begin_.reset();
     upsert_.reset();
     commit_.reset();
     rollback_.reset();
     db_.reset();
     persistent_ = false;
+}
+
+bool SqliteProgressStore::WaitUntilDurable() {
+    return db_ && dirty_.empty() && checkpointer_ && checkpointer_->WaitUntilDurable();
 }
 
 std::vector<std::pair<std::string, std::int32_t>> SqliteProgressStore::Snapshot() const {

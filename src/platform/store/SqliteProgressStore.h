@@ -2,8 +2,10 @@
 // The native progress store: one SQLite file, held whole in memory while the
 // game runs. Reads never touch the file; the writes of a frame go to disk in
 // one transaction at its end, so a killed process loses at most the frame in
-// progress and never leaves a half-written store. A file that cannot be used
-// is set aside under a new name, never deleted.
+// progress and never leaves a half-written store; a helper thread makes them
+// safe from a power cut within a second, outside the frame. A file that cannot
+// be used is set aside under a new name, never deleted; one that can be read
+// but not written is played from, its progress kept in memory.
 
 #include <cstdint>
 #include <functional>
@@ -16,6 +18,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/store/ProgressStore.h"
+#include "platform/store/WalCheckpointer.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -43,8 +46,12 @@ class SqliteProgressStore final : public ProgressStore {
     void Close() override;
     std::vector<std::pair<std::string, std::int32_t>> Snapshot() const override;
 
-    // False when the store fell back to memory, or after Close: writes are no longer kept.
+    // False when the store fell back to memory, the file is read-only, or after Close:
+    // writes are no longer kept.
     bool IsPersistent() const { return persistent_; }
+    // Blocks until every ended frame is safe from a power cut. Not for frames: for
+    // shutdown and tests. False when that cannot be confirmed.
+    bool WaitUntilDurable();
 
   private:
     struct DbCloser {
@@ -64,15 +71,18 @@ class SqliteProgressStore final : public ProgressStore {
 
     // Transient failures (locked by another process, disk full, out of memory) must not
     // get a good file set aside.
-    enum class Attempt { Ok, Unusable, Transient };
+    // ReadOnly: a good store that this process may not write.
+    enum class Attempt { Ok, Unusable, Transient, ReadOnly };
     Attempt Attach(const std::string& path, std::string& why);
+    Attempt AttachReadOnly(const std::string& path, std::string& why);
     // Read only, so that a file found not to be ours keeps its bytes.
     static Attempt Inspect(sqlite3* db, bool& fresh, std::string& why);
     static Attempt Load(sqlite3* db, Values& loaded, std::string& why);
     static Attempt Failed(sqlite3* db, int rc, std::string& why);
     static int Prepare(sqlite3* db, const char* sql, Stmt& out);
     static int QueryInt(sqlite3* db, const char* sql, int& out);
-    bool Commit();
+    // False with the first failure's cause in `why`.
+    bool Commit(std::string& why);
     void ForgetDirty();
 
     const Log* log_;
@@ -84,6 +94,7 @@ class SqliteProgressStore final : public ProgressStore {
     Stmt upsert_;
     Stmt commit_;
     Stmt rollback_;
+    std::unique_ptr<WalCheckpointer> checkpointer_;
     std::string path_;
     bool persistent_ = false;
     bool commitFailing_ = false;

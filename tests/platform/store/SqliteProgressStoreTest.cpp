@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,6 +49,25 @@ void MakeDatabase(const std::string& path, const char* sql) {
     sqlite3_close(db);
     ASSERT_EQ(rc, SQLITE_OK) << message;
 }
+
+// Another program's connection to the same file, for holding locks and changing the schema.
+class OtherConnection {
+  public:
+    explicit OtherConnection(const std::string& path) { sqlite3_open(path.c_str(), &db_); }
+    ~OtherConnection() { sqlite3_close(db_); }
+    OtherConnection(const OtherConnection&) = delete;
+    OtherConnection& operator=(const OtherConnection&) = delete;
+    std::string Exec(const char* sql) {
+        char* error = nullptr;
+        sqlite3_exec(db_, sql, nullptr, nullptr, &error);
+        std::string message = error ? error : "";
+        sqlite3_free(error);
+        return message;
+    }
+
+  private:
+    sqlite3* db_ = nullptr;
+};
 
 class SqliteProgressStoreTest : public ::testing::Test {
   protected:
@@ -84,11 +104,127 @@ class SqliteProgressStoreTest : public ::testing::Test {
             << "child status " << status;
     }
 
+    // Runs `body` in a child process that, when this one is root, drops to the
+    // unprivileged user (root writes through any file mode); returns what the child wrote.
+    std::string RunUnprivileged(const std::function<std::string()>& body) {
+        int out[2];
+        EXPECT_EQ(pipe(out), 0);
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(out[0]);
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+                _exit(3);
+            }
+            const std::string result = body();
+            (void)!write(out[1], result.data(), result.size());
+            _exit(0);
+        }
+        close(out[1]);
+        std::string result;
+        char buffer[256];
+        for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) {
+            result.append(buffer, static_cast<std::size_t>(n));
+        }
+        close(out[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+        return result;
+    }
+
     std::string dir_;
     std::string path_;
     Log log_;
     std::vector<std::string> errors_;
 };
+
+TEST_F(SqliteProgressStoreTest, ReadOnlySaveIsPlayedFromAndNeverSetAside) {
+    {
+        auto store = Open();
+        store->SetInt("Coin", 250);
+        store->SetInt("level", 4);
+    }
+    ASSERT_FALSE(fs::exists(path_ + "-wal")) << "the last close checkpoints the log away";
+    const std::string original = ReadBytes(path_);
+    chmod(dir_.c_str(), 0777);
+    chmod(path_.c_str(), 0444);
+
+    const std::string seen = RunUnprivileged([this] {
+        std::vector<std::string> errors;
+        Log log;
+        log.SetEcho(false);
+        log.SetSink([&](LogLevel level, std::string_view text) {
+            if (level == LogLevel::Error) {
+                errors.emplace_back(text);
+            }
+        });
+        auto store = SqliteProgressStore::Open(path_, log);
+        store->SetInt("Coin", store->GetInt("Coin") + 20);
+        store->EndFrame();
+        store->Close();
+        std::string report = std::to_string(store->GetInt("Coin")) + " " +
+                             std::to_string(store->GetInt("level")) + " " +
+                             (store->IsPersistent() ? "persistent" : "memory") + " " +
+                             std::to_string(errors.size());
+        for (const auto& e : errors) {
+            report += "\n" + e;
+        }
+        return report;
+    });
+    const std::string head = seen.substr(0, seen.find('\n'));
+    EXPECT_EQ(head, "270 4 memory 1") << seen;
+    EXPECT_NE(seen.find("read-only"), std::string::npos)
+        << "the one error names the cause: " << seen;
+    EXPECT_FALSE(fs::exists(path_ + ".broken-1")) << "a good save is never set aside";
+    EXPECT_TRUE(ReadBytes(path_) == original);
+}
+
+TEST_F(SqliteProgressStoreTest, LockedSaveKeepsTheFramesWritesAndSavesThemOnALaterFrame) {
+    Open()->SetInt("Coin", 1);
+    auto store = Open();
+    OtherConnection other(path_);
+    ASSERT_EQ(other.Exec("BEGIN IMMEDIATE"), "");
+    for (std::int32_t coin = 2; coin <= 4; ++coin) {
+        store->SetInt("Coin", coin);
+        store->EndFrame();
+        EXPECT_EQ(store->GetInt("Coin"), coin) << "the frame's writes stay readable";
+    }
+    ASSERT_EQ(errors_.size(), 1u) << "said once, not every frame";
+    EXPECT_NE(errors_[0].find("locked"), std::string::npos) << errors_[0];
+    ASSERT_EQ(other.Exec("ROLLBACK"), "");
+
+    store->EndFrame();
+    store.reset();
+    EXPECT_EQ(Open()->GetInt("Coin"), 4) << "the kept writes were saved once the lock went";
+    EXPECT_EQ(errors_.size(), 1u);
+}
+
+TEST_F(SqliteProgressStoreTest, FailedSaveIsLoggedWithItsRealCause) {
+    Open()->SetInt("Coin", 1);
+    auto store = Open();
+    OtherConnection other(path_);
+    ASSERT_EQ(other.Exec("CREATE TRIGGER full BEFORE INSERT ON progress "
+                         "BEGIN SELECT RAISE(ABORT, 'no room for another key'); END;"),
+              "");
+    store->SetInt("Star", 1);
+    store->EndFrame();
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_NE(errors_[0].find("no room for another key"), std::string::npos) << errors_[0];
+    EXPECT_EQ(errors_[0].find("not an error"), std::string::npos) << errors_[0];
+}
+
+TEST_F(SqliteProgressStoreTest, EndedFramesReachTheFileItselfOffTheFrame) {
+    auto store = Open();
+    store->SetInt("Coin", 250);
+    store->EndFrame();
+    ASSERT_TRUE(store->WaitUntilDurable());
+    // The file alone, without its log, is what a power cut leaves once synced.
+    const std::string copy = dir_ + "/copy.sqlite";
+    fs::copy_file(path_, copy);
+    path_ = copy;
+    EXPECT_EQ(Open()->GetInt("Coin"), 250);
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
 
 TEST_F(SqliteProgressStoreTest, EveryWrittenValueSurvivesCloseAndReopen) {
     const Snapshot written = {
