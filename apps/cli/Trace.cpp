@@ -125,9 +125,13 @@ void Trace::CarZoneEntered(const SceneObject& zone) {
 void Trace::End(const std::vector<std::pair<std::string, std::int32_t>>& store, RunFlags flags,
                 const std::optional<CarState>& car) {
     Json line = Head(clock_, "end");
+    // The snapshot's keys are sorted and unique, so they are appended as they come:
+    // the ordered object's own insert searches every key before it (quadratic).
     Json values = Json::object();
+    auto& entries = static_cast<Json::object_t::Container&>(values.get_ref<Json::object_t&>());
+    entries.reserve(store.size());
     for (const auto& [key, value] : store) {
-        values[key] = value;
+        entries.emplace_back(key, Json(value));
     }
     line["store"] = std::move(values);
     line["flags"] = Json{{"checkstart", flags.checkstart},

@@ -7,3 +7,4 @@
 #include "../../apps/cli/RunFlags.cpp"
 #include "../../apps/cli/SceneView.cpp"
 #include "../../apps/cli/Script.cpp"
+#include "../../apps/cli/Trace.cpp"
