@@ -11,6 +11,7 @@
 namespace {
 
 using pullback::test::GameTrace;
+using pullback::test::OnLevelStartingWith;
 using pullback::test::PlayScript;
 using pullback::test::ReadFile;
 using Json = GameTrace::Json;
@@ -21,7 +22,8 @@ const std::string kScripts = std::string(PULLBACK_CONTENT_DIR) + "/../tests/e2e/
 constexpr double kRoadY = -3.62;
 
 TEST(StuckCar, RevivedAfterAGapTheCarLaunchesAgainOnSolidRoad) {
-    const GameTrace t = PlayScript(ReadFile(kScripts + "revive_after_gap.txt"));
+    const GameTrace t =
+        PlayScript(OnLevelStartingWith("Chunk_Ramp") + ReadFile(kScripts + "revive_after_gap.txt"));
     ASSERT_EQ(t.code, 0) << t.err;
     const int fall = t.Find("zone", "tag", "emptyspace");
     ASSERT_GE(fall, 0) << "the weak shot did not reach the gap";

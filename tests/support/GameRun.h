@@ -90,8 +90,8 @@ inline GameTrace PlayScript(const std::string& script, std::vector<std::string> 
 // The first game level whose road starts with `chunk`, as a script's first lines.
 inline std::string OnLevelStartingWith(const std::string& chunk) {
     using Json = nlohmann::json;
-    const Json scene = Json::parse(
-        ReadFile(std::filesystem::path(PULLBACK_CONTENT_DIR) / "game.scene.json"));
+    const Json scene =
+        Json::parse(ReadFile(std::filesystem::path(PULLBACK_CONTENT_DIR) / "game.scene.json"));
     for (const Json& o : scene["objects"]) {
         if (o.value("name", "") != "LevelManager") {
             continue;
