@@ -12,6 +12,7 @@
 #include "platform/content/Declaration.h"
 #include "platform/core/World.h"
 #include "platform/input/InputState.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/store/ProgressStore.h"
 #include "platform/ui/SpriteRenderer.h"
 #include "platform/ui/Text.h"
@@ -313,7 +314,12 @@ void PlayerCar::PhysicsTick() {
     if (ForceBackward && GameManager::Live() && speed < kRollBackBelow && !launchPending) {
         // Moved, not pushed: the roll-back also runs while the car is held (kinematic).
         const auto h = static_cast<float>(world().deltaTime());
-        object().SetPosition(object().position() - object().forward() * (kRollBackSpeed * h));
+        // Solids behind it still hold it: the stop at the end of the start apron.
+        pb::Vec3 back = object().forward() * -(kRollBackSpeed * h);
+        if (const pb::BoxCollider* box = object().Get<pb::BoxCollider>()) {
+            back = world().physics().ClearMove(*box, back);
+        }
+        object().SetPosition(object().position() + back);
         movingBack = true;
         sfx::Play("CarSlowBack");
         sfx::Stop("CarSlowDown");

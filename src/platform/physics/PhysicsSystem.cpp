@@ -310,6 +310,60 @@ std::optional<PhysicsSystem::RayHit> PhysicsSystem::Raycast(Vec3 origin, Vec3 di
     return best;
 }
 
+Vec3 PhysicsSystem::ClearMove(const BoxCollider& mover, Vec3 delta) const {
+    if (!Participates(mover)) {
+        return delta;
+    }
+    const Obb from = WorldBox(mover);
+    auto at = [&](float t) {
+        Obb moved = from;
+        moved.center += delta * t;
+        return moved;
+    };
+    const Aabb start = from.Bounds();
+    const Aabb end = at(1).Bounds();
+    Aabb swept = start;
+    for (int i = 0; i < 3; ++i) {
+        swept.min[i] = std::min(start.min[i], end.min[i]);
+        swept.max[i] = std::max(start.max[i], end.max[i]);
+    }
+    const PhysicsBody* own = mover.AttachedBody();
+    // Samples along the move, so that a box thinner than one step is not jumped.
+    constexpr int kSamples = 8;
+    constexpr int kHalvings = 20;
+    float allowed = 1;
+    for (BoxCollider* c : byId_) {
+        if (c == nullptr || c == &mover || c->isTrigger_ || !Participates(*c) ||
+            (own != nullptr && c->AttachedBody() == own)) {
+            continue;
+        }
+        const Obb box = WorldBox(*c);
+        if (!Overlaps(swept, box.Bounds()) || Overlaps(from, box)) {
+            continue;
+        }
+        float clear = 0;
+        float hit = -1;
+        for (int i = 1; i <= kSamples; ++i) {
+            const float t = allowed * static_cast<float>(i) / kSamples;
+            if (Overlaps(at(t), box)) {
+                hit = t;
+                break;
+            }
+            clear = t;
+        }
+        if (hit < 0) {
+            continue;
+        }
+        // Overlap along a straight move is one interval: halve towards its start.
+        for (int i = 0; i < kHalvings; ++i) {
+            const float mid = 0.5f * (clear + hit);
+            (Overlaps(at(mid), box) ? hit : clear) = mid;
+        }
+        allowed = clear;
+    }
+    return delta * allowed;
+}
+
 // ---------------------------------------------------------------- components
 
 void AxisLocks::Declare(RecordDeclaration<AxisLocks>& d) {

@@ -36,6 +36,12 @@ class PhysicsSystem {
     // origin is inside do not count.
     std::optional<RayHit> Raycast(Vec3 origin, Vec3 direction, float maxDistance) const;
 
+    // The part of `delta` that `mover`'s box can travel before it runs into a solid box
+    // it is clear of now: for code that moves a body directly, which the solver never
+    // pushes back. Triggers, boxes it already touches (the road under it) and boxes of
+    // its own body do not stop it.
+    Vec3 ClearMove(const BoxCollider& mover, Vec3 delta) const;
+
     // Component bookkeeping.
     void Add(BoxCollider& collider);
     void Remove(BoxCollider& collider);

@@ -833,3 +833,48 @@ TEST_F(PhysicsBroadphase, ZoneHooksMatchABruteForceOverlapCheck) {
 
 }  // namespace
 }  // namespace pb::test
+
+namespace pb::test {
+namespace {
+
+// A body moved by code directly (the car's roll-back) stops at solids in its way.
+TEST_F(PhysicsTest, ClearMoveStopsAtTheFirstSolidBoxInTheWay) {
+    struct Case {
+        const char* what;
+        Vec3 wallAt, wallSize;
+        bool trigger;
+        Vec3 delta;
+        float expectedZ;  // how far along z the mover gets
+    };
+    const Case cases[] = {
+        {"nothing in the way", {0, 0, 50}, {4, 4, 1}, false, {0, 0, -3}, -3},
+        {"a wall 1.5 behind", {0, 0, -2}, {4, 4, 1}, false, {0, 0, -3}, -1},
+        {"a trigger never stops it", {0, 0, -2}, {4, 4, 1}, true, {0, 0, -3}, -3},
+        {"a box already touched (the road) never stops it",
+         {0, -1, 0},
+         {10, 1, 10},
+         false,
+         {0, 0, -3},
+         -3},
+        {"a thin wall is not jumped", {0, 0, -5}, {4, 4, 0.1f}, false, {0, 0, -20}, -4.45f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshWorld();
+        SceneObject& mover = Box("Mover", {0, 0, 0}, Body::Kinematic);
+        Box("Wall", c.wallAt, Body::None, c.trigger, c.wallSize);
+        const Vec3 moved = world->physics().ClearMove(ColliderOf(mover), c.delta);
+        EXPECT_NEAR(moved.z, c.expectedZ, 1e-4);
+        EXPECT_EQ(moved.x, 0);
+        EXPECT_EQ(moved.y, 0);
+    }
+}
+
+TEST_F(PhysicsTest, ClearMoveIgnoresTheBoxesOfTheMoversOwnBody) {
+    SceneObject& car = Box("Car", {0, 0, 0}, Body::Kinematic);
+    Box("Bumper", {0, 0, -1.5f}, Body::None, false, {1, 1, 1}, &car);
+    EXPECT_EQ(world->physics().ClearMove(ColliderOf(car), {0, 0, -3}), (Vec3{0, 0, -3}));
+}
+
+}  // namespace
+}  // namespace pb::test
