@@ -109,6 +109,14 @@ bool Decode(const std::string& text, Found& f) {
     return static_cast<bool>(in);
 }
 
+void RunCommands(Session& session, const std::vector<ScriptCommand>& commands) {
+    // The bot's commands come from no file; a failing one logs "autoplay:0: ...".
+    const Script source{"autoplay", {}, {}};
+    for (const ScriptCommand& c : commands) {
+        session.Execute(source, c);
+    }
+}
+
 class Bot {
   public:
     Bot(Session& session, const BotOptions& options)
@@ -116,11 +124,7 @@ class Bot {
 
     SceneView& view() { return view_; }
 
-    void Execute(const std::vector<ScriptCommand>& commands) {
-        for (const ScriptCommand& c : commands) {
-            session_.Execute(script_, c);
-        }
-    }
+    void Execute(const std::vector<ScriptCommand>& commands) { RunCommands(session_, commands); }
 
     // Plays a shot whose run is known.
     Trial Play(const Shot& shot) {
@@ -343,7 +347,6 @@ class Bot {
     Session& session_;
     SceneView view_;
     const BotOptions& options_;
-    Script script_{"autoplay", {}, {}};
     bool lost_ = false;
 };
 
@@ -413,10 +416,7 @@ std::vector<std::vector<std::string>> LevelRoads(const std::string& contentDir,
     if (!session.Boot()) {
         return roads;
     }
-    Script script{"autoplay", {}, {}};
-    for (const ScriptCommand& c : Opening(1)) {
-        session.Execute(script, c);
-    }
+    RunCommands(session, Opening(1));
     const auto* manager = pullback::LevelManager::Instance.get();
     if (session.world().sceneIndex() != kGameScene || manager == nullptr) {
         return roads;
@@ -445,8 +445,7 @@ BotResult PlayLevel(const BotOptions& options) {
             result.problem = "scene 0 did not load";
             return result;
         }
-        Bot bot(session, options);
-        bot.Execute(commands);
+        RunCommands(session, commands);
         playFrame = session.framesRun();
         if (session.world().sceneIndex() != kGameScene || !SceneView(session.world()).hasCar()) {
             result.problem = "the game scene with its car did not load";
