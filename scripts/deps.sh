@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a build needs. As root it runs apt-get; as
 # anyone else it prints the exact line to run and stops.
-# Usage: scripts/deps.sh [--wasm]
+# Usage: scripts/deps.sh [--wasm | --web]
+#   --wasm  adds emscripten and node (the wasm preset)
+#   --web   adds those, npm and chromium (the browser game and its tests), then
+#           installs apps/web's npm packages from its package-lock.json
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           nlohmann-json3-dev libsqlite3-dev libbullet-dev)
-if [[ "${1:-}" == "--wasm" ]]; then
-  packages+=(emscripten nodejs)
-fi
+case "${1:-}" in
+  --wasm) packages+=(emscripten nodejs) ;;
+  --web) packages+=(emscripten nodejs npm chromium) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -16,14 +21,23 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
 
-if [[ $(id -u) -eq 0 ]]; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq "${missing[@]}"
-else
-  echo "Missing packages. Run:" >&2
-  echo "  sudo apt-get install -y ${missing[*]}" >&2
-  exit 1
+if [[ ${#missing[@]} -gt 0 ]]; then
+  if [[ $(id -u) -eq 0 ]]; then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq "${missing[@]}"
+  else
+    echo "Missing packages. Run:" >&2
+    echo "  sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+fi
+
+if [[ "${1:-}" == "--web" ]]; then
+  # Again only when the lock file changed since the last install.
+  stamp=apps/web/node_modules/.package-lock.json
+  if [[ ! -f $stamp || apps/web/package-lock.json -nt $stamp ]]; then
+    (cd apps/web && npm ci --no-audit --no-fund --loglevel=error)
+  fi
 fi

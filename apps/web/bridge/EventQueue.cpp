@@ -1,0 +1,95 @@
+#include "EventQueue.h"
+
+#include "platform/RectLayout.h"
+#include "platform/SceneObject.h"
+#include "platform/SoundSource.h"
+#include "platform/Text.h"
+
+namespace pb::web {
+
+namespace {
+
+bool HasLayout(const SceneObject& object) {
+    if (object.Get<RectLayout>() != nullptr) {
+        return true;
+    }
+    for (const SceneObject* child : object.children()) {
+        if (HasLayout(*child)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void EventQueue::Push(EventKind kind, const SceneObject* object, std::int32_t value,
+                      std::string_view text) {
+    Handle h = object != nullptr ? object->handle() : Handle{};
+    records_.push_back(static_cast<std::int32_t>(kind));
+    records_.push_back(object != nullptr ? static_cast<std::int32_t>(h.index) : -1);
+    records_.push_back(static_cast<std::int32_t>(h.generation));
+    records_.push_back(value);
+    records_.push_back(static_cast<std::int32_t>(texts_.size()));
+    records_.push_back(static_cast<std::int32_t>(text.size()));
+    texts_.append(text);
+}
+
+void EventQueue::SceneLoaded(int index, std::string_view name) {
+    Push(EventKind::Scene, nullptr, index, name);
+    interfaceChanged_ = true;
+    if (next_ != nullptr) {
+        next_->SceneLoaded(index, name);
+    }
+}
+
+void EventQueue::UiActiveChanged(const SceneObject& object, bool active) {
+    Push(EventKind::UiActive, &object, active ? 1 : 0, {});
+    if (next_ != nullptr) {
+        next_->UiActiveChanged(object, active);
+    }
+}
+
+void EventQueue::TextChanged(const Text& text) {
+    Push(EventKind::Text, &text.object(), 0, text.text());
+    if (next_ != nullptr) {
+        next_->TextChanged(text);
+    }
+}
+
+void EventQueue::SoundChanged(const SoundSource& source, bool playing) {
+    Push(EventKind::Sound, &source.object(), playing ? 1 : 0, source.displayName());
+    if (next_ != nullptr) {
+        next_->SoundChanged(source, playing);
+    }
+}
+
+void EventQueue::Spawned(const SceneObject& source, const SceneObject& copy) {
+    if (HasLayout(copy)) {
+        InterfaceChanged();
+    }
+    if (next_ != nullptr) {
+        next_->Spawned(source, copy);
+    }
+}
+
+void EventQueue::CarZoneEntered(const SceneObject& zone) {
+    if (next_ != nullptr) {
+        next_->CarZoneEntered(zone);
+    }
+}
+
+void EventQueue::LogLine(LogLevel level, std::string_view text) {
+    Push(EventKind::Log, nullptr, level == LogLevel::Error ? 1 : 0, text);
+}
+
+void EventQueue::InterfaceChanged() {
+    Push(EventKind::UiChanged, nullptr, 0, {});
+    interfaceChanged_ = true;
+}
+
+void EventQueue::Name(std::int32_t id, std::string_view name) {
+    Push(EventKind::Name, nullptr, id, name);
+}
+
+}  // namespace pb::web

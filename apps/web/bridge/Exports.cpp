@@ -1,0 +1,117 @@
+// The C interface the page calls. The module holds one game; the page creates
+// it, restores the saved values, boots it and then drives it frame by frame.
+// Pointers returned here stay valid until the next call that runs a frame;
+// the page reads them through views over the module's memory.
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+
+#include <emscripten/emscripten.h>
+
+#include "WebGame.h"
+#include "boot/GameManager.h"
+#include "platform/PhysicsBody.h"
+#include "platform/SceneObject.h"
+
+namespace {
+
+// The module's one game, made by pb_create.
+std::unique_ptr<pb::web::WebGame> game;
+float carState[7];
+float objectState[4];
+
+}  // namespace
+
+extern "C" {
+
+// `seed` is a whole number below 2^53 (a JavaScript number).
+EMSCRIPTEN_KEEPALIVE void pb_create(double seed) {
+    game.reset();
+    game = std::make_unique<pb::web::WebGame>(static_cast<std::uint64_t>(seed), "/content");
+}
+
+EMSCRIPTEN_KEEPALIVE void pb_store_restore(const char* key, int value) {
+    game->store().Restore(key, value);
+}
+
+EMSCRIPTEN_KEEPALIVE int pb_boot() { return game->Boot() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE void pb_frame(double dt) { game->Frame(dt); }
+
+EMSCRIPTEN_KEEPALIVE void pb_pointer(int kind, float x, float y) {
+    if (kind >= 0 && kind <= 3) {
+        game->Pointer(static_cast<pb::web::PointerKind>(kind), {x, y});
+    }
+}
+EMSCRIPTEN_KEEPALIVE void pb_tap(float x, float y) { game->TapScreen({x, y}); }
+EMSCRIPTEN_KEEPALIVE int pb_click(int index, int generation) {
+    return game->Click(static_cast<std::uint32_t>(index), static_cast<std::uint32_t>(generation))
+               ? 1
+               : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int pb_ad_showing() { return game->AdvertShowing() ? 1 : 0; }
+// 0 finish, 1 skip, 2 fail.
+EMSCRIPTEN_KEEPALIVE int pb_ad_settle(int outcome) {
+    if (outcome < 0 || outcome > 2) {
+        return 0;
+    }
+    return game->SettleAdvert(static_cast<pb::AdOutcome>(outcome)) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE const std::int32_t* pb_events() { return game->events().records(); }
+EMSCRIPTEN_KEEPALIVE int pb_event_count() { return game->events().count(); }
+EMSCRIPTEN_KEEPALIVE const char* pb_event_texts() { return game->events().texts(); }
+EMSCRIPTEN_KEEPALIVE void pb_events_clear() { game->events().Clear(); }
+
+EMSCRIPTEN_KEEPALIVE const float* pb_view() { return game->render().view(); }
+EMSCRIPTEN_KEEPALIVE const float* pb_meshes() { return game->render().meshes(); }
+EMSCRIPTEN_KEEPALIVE int pb_mesh_count() { return game->render().meshCount(); }
+EMSCRIPTEN_KEEPALIVE const float* pb_effects() { return game->render().effects(); }
+EMSCRIPTEN_KEEPALIVE int pb_effect_count() { return game->render().effectCount(); }
+
+EMSCRIPTEN_KEEPALIVE const char* pb_ui_tree() { return game->ui().Describe().c_str(); }
+EMSCRIPTEN_KEEPALIVE int pb_ui_rebuilt() { return game->ui().rebuilt() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE const float* pb_ui_values() { return game->ui().values(); }
+EMSCRIPTEN_KEEPALIVE int pb_ui_count() { return game->ui().count(); }
+
+EMSCRIPTEN_KEEPALIVE int pb_store_take_change() { return game->store().TakeChange() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE const char* pb_store_values() { return game->store().values().c_str(); }
+EMSCRIPTEN_KEEPALIVE void pb_flush() { game->Flush(); }
+
+// For the page's test hook.
+EMSCRIPTEN_KEEPALIVE int pb_scene_index() { return game->world().sceneIndex(); }
+EMSCRIPTEN_KEEPALIVE int pb_run_flags() {
+    using pullback::GameManager;
+    return (GameManager::checkstart ? 1 : 0) | (GameManager::checkOver ? 2 : 0) |
+           (GameManager::checkComplete ? 4 : 0);
+}
+// Has car, position xyz, velocity xyz.
+EMSCRIPTEN_KEEPALIVE const float* pb_car() {
+    carState[0] = 0;
+    if (const pb::SceneObject* car = game->world().FindWithTag("Car")) {
+        pb::Vec3 p = car->position();
+        pb::Vec3 v;
+        if (const auto* body = car->Get<pb::PhysicsBody>()) {
+            v = body->velocity;
+        }
+        float values[] = {1, p.x, p.y, p.z, v.x, v.y, v.z};
+        std::copy(std::begin(values), std::end(values), carState);
+    }
+    return carState;
+}
+// Position of the first active object of that name: has it, xyz.
+EMSCRIPTEN_KEEPALIVE const float* pb_object_position(const char* name) {
+    float* out = objectState;
+    out[0] = 0;
+    if (const pb::SceneObject* o = game->world().Find(name)) {
+        pb::Vec3 p = o->position();
+        out[0] = 1;
+        out[1] = p.x;
+        out[2] = p.y;
+        out[3] = p.z;
+    }
+    return objectState;
+}
+
+}  // extern "C"

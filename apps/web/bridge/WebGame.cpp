@@ -1,0 +1,97 @@
+#include "WebGame.h"
+
+#include "boot/GameTypes.h"
+#include "platform/InputState.h"
+#include "platform/SceneObject.h"
+
+namespace pb::web {
+
+WebGame::WebGame(std::uint64_t seed, const std::string& contentDir, GameHooks hooks)
+    : hooks_(std::move(hooks)) {
+    pullback::RegisterGameTypes(registry_);
+    log_.SetEcho(false);
+    log_.SetSink([this](LogLevel level, std::string_view text) {
+        events_.LogLine(level, text);
+        if (hooks_.logSink) {
+            hooks_.logSink(level, text);
+        }
+    });
+    if (hooks_.adObserver) {
+        network_.SetObserver(hooks_.adObserver);
+        placements_.SetObserver(hooks_.adObserver);
+    }
+    if (hooks_.wrapStore) {
+        front_ = hooks_.wrapStore(store_);
+    }
+    world_ = std::make_unique<World>(registry_, log_,
+                                     WorldServices{&frontStore(), &network_, &placements_});
+    events_.SetNext(hooks_.observer);
+    world_->SetObserver(&events_);
+    world_->random().Seed(seed);
+    world_->SetContentDir(contentDir);
+}
+
+WebGame::~WebGame() {
+    // Whatever the teardown says is not part of the game.
+    log_.SetSink({});
+    network_.SetObserver({});
+    placements_.SetObserver({});
+    world_->SetObserver(nullptr);
+}
+
+bool WebGame::Boot() {
+    bool ok = world_->LoadSceneNow(0);
+    AfterFrame();
+    return ok;
+}
+
+void WebGame::Frame(double dt) {
+    // The advert services run on the frame's own time, not the scaled game
+    // time: a paused game still sees its adverts load and end.
+    network_.Advance(dt);
+    placements_.Advance(dt);
+    world_->Frame(dt);
+    AfterFrame();
+}
+
+void WebGame::AfterFrame() {
+    render_.Fill(*world_);
+    ui_.Refresh(*world_, events_.TakeInterfaceChange());
+}
+
+void WebGame::Pointer(PointerKind kind, Vec2 at) {
+    InputState& input = world_->input();
+    switch (kind) {
+        case PointerKind::Down:
+            input.Press(at);
+            input.TapScreen(at);
+            break;
+        case PointerKind::Move:
+            input.Move(at);
+            break;
+        case PointerKind::Up:
+        case PointerKind::Cancel:
+            input.Release();
+            break;
+    }
+}
+
+void WebGame::TapScreen(Vec2 at) { world_->input().TapScreen(at); }
+
+bool WebGame::Click(std::uint32_t index, std::uint32_t generation) {
+    SceneObject* o = ui_.Find(index, generation);
+    if (o == nullptr) {
+        return false;
+    }
+    world_->input().Click(*o);
+    return true;
+}
+
+bool WebGame::SettleAdvert(AdOutcome outcome) {
+    if (network_.IsShowing()) {
+        return network_.Settle(outcome);
+    }
+    return placements_.IsShowing() && placements_.Settle(outcome);
+}
+
+}  // namespace pb::web

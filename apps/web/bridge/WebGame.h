@@ -1,0 +1,84 @@
+#pragma once
+// One launch of the game in the browser: the engine and the game's
+// behaviours with the browser's store and the simulated advert services,
+// driven by the page (frames, pointer, clicks) and read back by it (events,
+// render state, interface values). The node harness that replays scripts
+// drives the same class, with the trace hooked in.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "EventQueue.h"
+#include "RenderState.h"
+#include "UiModel.h"
+#include "WebStore.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/Log.h"
+#include "platform/World.h"
+#include "platform/ads/SimulatedAdNetwork.h"
+#include "platform/ads/SimulatedPlacementService.h"
+
+namespace pb::web {
+
+enum class PointerKind : std::int32_t { Down = 0, Move = 1, Up = 2, Cancel = 3 };
+
+struct GameHooks {
+    // Wraps the web store in the store the game writes through (the trace's); none: the web store.
+    std::function<std::unique_ptr<ProgressStore>(ProgressStore& inner)> wrapStore;
+    WorldObserver* observer = nullptr;  // also told of every world event
+    Log::Sink logSink;                  // also told of every log line
+    AdObserver adObserver;              // told of what the advert services do
+};
+
+class WebGame {
+  public:
+    WebGame(std::uint64_t seed, const std::string& contentDir, GameHooks hooks = {});
+    ~WebGame();
+    WebGame(const WebGame&) = delete;
+    WebGame& operator=(const WebGame&) = delete;
+
+    WebStore& store() { return store_; }
+    // The store the game writes through.
+    ProgressStore& frontStore() { return front_ ? *front_ : store_; }
+    World& world() { return *world_; }
+    SimulatedAdNetwork& network() { return network_; }
+    SimulatedPlacementService& placements() { return placements_; }
+
+    // Loads scene 0; false when it did not load (the errors are in the log).
+    bool Boot();
+    // One frame of `dt` seconds, then the render state and interface values refilled.
+    void Frame(double dt);
+    // Reference pixels, y up. A press also taps the world under the finger.
+    void Pointer(PointerKind kind, Vec2 at);
+    // A press on the screen where no touch area is: only the world tap.
+    void TapScreen(Vec2 at);
+    // False when the id names no interface object of ours.
+    bool Click(std::uint32_t index, std::uint32_t generation);
+    // Settles the full-screen advert on screen; false when there is none.
+    bool SettleAdvert(AdOutcome outcome);
+    bool AdvertShowing() const { return network_.IsShowing() || placements_.IsShowing(); }
+    // The final commit (the page is being hidden or closed).
+    void Flush() { store_.EndFrame(); }
+
+    EventQueue& events() { return events_; }
+    const RenderState& render() const { return render_; }
+    UiModel& ui() { return ui_; }
+
+  private:
+    void AfterFrame();
+
+    EventQueue events_;
+    ComponentRegistry registry_;
+    Log log_;
+    WebStore store_;
+    std::unique_ptr<ProgressStore> front_;
+    SimulatedAdNetwork network_;
+    SimulatedPlacementService placements_;
+    std::unique_ptr<World> world_;
+    RenderState render_{events_};
+    UiModel ui_;
+    GameHooks hooks_;
+};
+
+}  // namespace pb::web

@@ -1,0 +1,134 @@
+// One running game on the page: the bridge, the world, the interface and the
+// saved record, and what happens after each frame (events read, interface
+// and world drawn, progress written when it changed).
+import { AdOutcome, Bridge, EVENT_FIELDS, EventKind } from './bridge';
+import { Input } from './input';
+import { ProgressRecord } from './storage';
+import { Stage } from './stage';
+import { Interface, type UiNode } from './ui';
+import { WorldView } from './world';
+
+export class Game {
+  readonly world: WorldView;
+  readonly ui: Interface;
+  readonly input: Input;
+  private advertShown = false;
+
+  constructor(
+    readonly bridge: Bridge,
+    readonly stage: Stage,
+    readonly record: ProgressRecord,
+    canvas: HTMLCanvasElement,
+    uiRoot: HTMLElement,
+    private readonly advert: HTMLElement,
+  ) {
+    this.world = new WorldView(canvas);
+    this.input = new Input(bridge, stage);
+    this.ui = new Interface(uiRoot, {
+      click: (node: UiNode) => {
+        if (this.ui.usable(node)) this.bridge.click(node.index, node.generation);
+      },
+      touchArea: (element) => this.input.attach(element),
+    });
+    const fit = () => {
+      this.world.resize(stage.element.clientWidth, stage.element.clientHeight);
+      this.ui.fit(stage.scale);
+    };
+    stage.onResize(fit);
+    fit();
+    for (const [button, outcome] of [
+      ['finish', AdOutcome.Finish],
+      ['skip', AdOutcome.Skip],
+    ] as const) {
+      advert.querySelector(`[data-ad="${button}"]`)?.addEventListener('click', () => {
+        this.bridge.settleAdvert(outcome);
+        this.afterFrame(0);
+      });
+    }
+  }
+
+  boot(): boolean {
+    const ok = this.bridge.boot();
+    this.afterFrame(0);
+    return ok;
+  }
+
+  // `draw` false skips the drawing (a test running many frames at once).
+  frame(dt: number, draw = true): void {
+    this.bridge.frame(dt);
+    this.afterFrame(dt, draw);
+  }
+
+  // Writes the record now (the page is being hidden or closed).
+  flush(): void {
+    this.input.releaseAll();
+    this.bridge.flush();
+    this.saveIfChanged();
+  }
+
+  private afterFrame(dt: number, draw = true): void {
+    this.readEvents();
+    this.ui.update(this.bridge);
+    if (draw) this.world.draw(this.bridge, dt);
+    this.saveIfChanged();
+    const showing = this.bridge.advertShowing();
+    if (showing !== this.advertShown) {
+      this.advertShown = showing;
+      this.advert.hidden = !showing;
+    }
+  }
+
+  private saveIfChanged(): void {
+    const values = this.bridge.takeStoreChange();
+    if (values !== null) this.record.save(values);
+  }
+
+  private readEvents(): void {
+    const b = this.bridge;
+    const n = b.eventCount();
+    if (n === 0) return;
+    const base = b.eventOffset();
+    const r = b.i32;
+    let rebuilt = false;
+    for (let i = 0; i < n; i++) {
+      const o = base + i * EVENT_FIELDS;
+      switch (r[o] as EventKind) {
+        case EventKind.Scene:
+          this.world.sceneChanged();
+          rebuilt = this.rebuildOnce(rebuilt);
+          break;
+        case EventKind.UiChanged:
+          rebuilt = this.rebuildOnce(rebuilt);
+          break;
+        case EventKind.UiActive:
+          this.ui.setActive(r[o + 1], r[o + 2], r[o + 3] === 1);
+          break;
+        case EventKind.Text:
+          this.ui.setText(r[o + 1], r[o + 2], b.eventText(r[o + 4], r[o + 5]));
+          break;
+        case EventKind.Log: {
+          const text = b.eventText(r[o + 4], r[o + 5]);
+          // The game's own error lines (an advert that failed, say) are not page errors.
+          if (r[o + 3] === 1) console.warn(`[game] ${text}`);
+          else console.info(`[game] ${text}`);
+          break;
+        }
+        case EventKind.Name:
+          this.world.setName(r[o + 3], b.eventText(r[o + 4], r[o + 5]));
+          break;
+        case EventKind.Sound:
+          break; // heard in a later version of the page
+      }
+    }
+    b.clearEvents();
+  }
+
+  // The tree read after the events is the frame's final one; later events of the frame still apply.
+  private rebuildOnce(done: boolean): boolean {
+    if (!done) {
+      this.input.forget();
+      this.ui.rebuild(this.bridge);
+    }
+    return true;
+  }
+}

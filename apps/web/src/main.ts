@@ -1,0 +1,76 @@
+// Starts the game: loads the module, restores the saved progress, boots, and
+// runs a frame per animation frame while the page is visible.
+import './styles.css';
+
+import { Bridge } from './bridge';
+import { Game } from './game';
+import { ProgressRecord } from './storage';
+import { Stage } from './stage';
+import { installTestHook } from './testHook';
+
+// A long gap (a hidden tab, a slow phone) becomes at most this much game time.
+const MAX_FRAME = 0.1;
+
+function seedFrom(params: URLSearchParams): number {
+  const given = Number(params.get('seed'));
+  if (Number.isSafeInteger(given) && given >= 0 && params.has('seed')) return given;
+  return Math.floor(Math.random() * 2 ** 31);
+}
+
+async function start(): Promise<void> {
+  const params = new URLSearchParams(location.search);
+  const testing = params.has('test');
+  const manualClock = testing && params.get('clock') === 'manual';
+
+  const stage = new Stage(document.getElementById('stage')!);
+  const record = new ProgressRecord();
+  const saved = record.load();
+  record.askToPersist();
+
+  const bridge = await Bridge.load();
+  bridge.create(seedFrom(params), saved);
+  const game = new Game(
+    bridge,
+    stage,
+    record,
+    document.getElementById('world') as HTMLCanvasElement,
+    document.getElementById('ui')!,
+    document.getElementById('advert')!,
+  );
+  if (!game.boot()) {
+    throw new Error('the game content did not load');
+  }
+  document.getElementById('loading')?.remove();
+
+  let last = -1;
+  let handle = 0;
+  const tick = (now: number) => {
+    handle = requestAnimationFrame(tick);
+    if (manualClock) return;
+    const dt = last < 0 ? 1 / 60 : Math.min((now - last) / 1000, MAX_FRAME);
+    last = now;
+    if (dt > 0) game.frame(dt);
+  };
+  const run = () => {
+    last = -1;
+    handle = requestAnimationFrame(tick);
+  };
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') {
+      cancelAnimationFrame(handle);
+      game.flush();
+    } else {
+      run();
+    }
+  });
+  window.addEventListener('pagehide', () => game.flush());
+  run();
+
+  if (testing) installTestHook(game, manualClock);
+}
+
+start().catch((err) => {
+  console.error('Pullback could not start:', err);
+  const loading = document.getElementById('loading');
+  if (loading) loading.textContent = 'Pullback could not start on this browser.';
+});

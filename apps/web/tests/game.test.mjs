@@ -1,0 +1,186 @@
+// The browser game as a player meets it: Debian's chromium (headless, WebGL
+// through SwiftShader) on the built page, driven by real pointer events. The
+// page's test hook (?test) reports the scene, the run flags, the car and the
+// saved record; with clock=manual the game only moves when a test advances
+// it, so scripted timing is exact and no result depends on the machine's speed.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { launch } from './browser.mjs';
+import { readScript } from './script.mjs';
+import { serve } from './serve.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const repo = join(here, '..', '..', '..');
+const scripts = join(repo, 'tests', 'e2e', 'scripts');
+const RECORD_KEY = 'pullback.progress';
+
+let server;
+let chromium;
+
+before(async () => {
+  server = await serve(join(here, '..', 'dist'));
+  chromium = await launch();
+});
+
+after(async () => {
+  await chromium?.close();
+  await server?.close();
+});
+
+// A fresh profile (empty localStorage, or `record` as the saved record) at a
+// phone's size; every console error is kept.
+async function openGame({ query = 'test&clock=manual&seed=1', record } = {}) {
+  const context = await chromium.browser.newContext({ viewport: { width: 540, height: 960 } });
+  if (record !== undefined) {
+    // Written from another page of the same origin before the game ever runs.
+    const writer = await context.newPage();
+    await writer.goto(`${server.url}no-such-page`);
+    await writer.evaluate(([key, text]) => localStorage.setItem(key, text), [RECORD_KEY, record]);
+    await writer.close();
+  }
+  const page = await context.newPage();
+  const errors = [];
+  page.on('console', (m) => {
+    if (m.type() === 'error') errors.push(m.text());
+  });
+  page.on('pageerror', (e) => errors.push(e.message));
+  const url = `${server.url}?${query}`;
+  const load = async () => {
+    await page.goto(url);
+    await page.waitForFunction(() => window.__pullback?.ready === true, null, { timeout: 60_000 });
+  };
+  await load();
+  const hook = (fn, arg) => page.evaluate(fn, arg);
+  return {
+    page,
+    context,
+    errors,
+    reload: async () => {
+      await page.reload();
+      await page.waitForFunction(() => window.__pullback?.ready === true, null, { timeout: 60_000 });
+    },
+    advance: (frames) => hook((n) => window.__pullback.advance(n), frames),
+    scene: () => hook(() => window.__pullback.scene()),
+    car: () => hook(() => window.__pullback.car()),
+    flags: () => hook(() => window.__pullback.runFlags()),
+    saved: () => hook(() => window.__pullback.savedKeys()),
+    client: (x, y) => hook(([a, b]) => window.__pullback.toClient(a, b), [x, y]),
+    screenOf: (name) => hook((n) => window.__pullback.screenOf(n), name),
+    pixel: (x, y) => hook(([a, b]) => window.__pullback.pixel(a, b), [x, y]),
+    visible: (name) => page.locator(`[data-name="${name}"]`).first().isVisible(),
+  };
+}
+
+// Plays script commands with real pointer events between frames.
+async function play(game, commands) {
+  for (const c of commands) {
+    switch (c.kind) {
+      case 'frames':
+        if (c.frames > 0) await game.advance(c.frames);
+        break;
+      case 'press': {
+        const p = await game.client(c.x, c.y);
+        await game.page.mouse.move(p.x, p.y);
+        await game.page.mouse.down();
+        break;
+      }
+      case 'move': {
+        const p = await game.client(c.x, c.y);
+        await game.page.mouse.move(p.x, p.y);
+        break;
+      }
+      case 'release':
+        await game.page.mouse.up();
+        break;
+      case 'click':
+        await game.page.locator(`[data-name="${c.name}"]`).first().click();
+        break;
+      case 'tap': {
+        const p = await game.screenOf(c.name);
+        assert.ok(p, `${c.name} is not on the screen`);
+        await game.page.mouse.click(p.x, p.y);
+        break;
+      }
+    }
+  }
+}
+
+describe('the browser game', () => {
+  test('boots to the start panel, plays, launches the car and draws the road', async () => {
+    const game = await openGame();
+    await game.advance(72);
+    assert.equal(await game.scene(), 1, 'a fresh launch goes to the tutorial');
+    assert.ok(await game.visible('StartPanel'), 'the start panel shows');
+    assert.ok(!(await game.visible('GamePanel')), 'the game panel waits for Play');
+
+    await game.page.locator('[data-name="PlayButton"]').click();
+    await game.advance(12);
+    assert.equal((await game.flags()).checkstart, true, 'Play makes the run live');
+    assert.ok(await game.visible('GamePanel'));
+    assert.ok(!(await game.visible('StartPanel')));
+
+    const before = (await game.car()).position[2];
+    await play(game, readScript(join(scripts, 'first_launch.txt')).slice(3));
+    const car = await game.car();
+    assert.ok(car.position[2] - before > 100, `the car went ${car.position[2] - before} down the road`);
+
+    // The road under the car: a grey, neither the sky nor black.
+    const p = await game.client(540, 250);
+    const [r, g, b] = await game.pixel(p.x, p.y);
+    assert.ok(Math.abs(r - g) < 30 && Math.abs(g - b) < 30, `road pixel ${[r, g, b]} is grey`);
+    assert.ok(r > 30 && r < 200, `road pixel ${[r, g, b]} is neither black nor white`);
+    assert.deepEqual(game.errors, []);
+    await game.context.close();
+  });
+
+  test('the tutorial played by pointer to the level chest shows the complete panel, and a reload keeps it done', async () => {
+    const game = await openGame();
+    await play(game, readScript(join(scripts, 'tutorial_finish.txt')));
+    assert.ok(await game.visible('CompletePanel'), 'the complete panel shows after the chest is tapped');
+    assert.equal((await game.flags()).checkComplete, true);
+    const saved = await game.saved();
+    assert.equal(saved?.Tutorial, 1, 'the finished tutorial is saved');
+
+    await game.reload();
+    assert.equal((await game.saved())?.Tutorial, 1, 'the record survives the reload');
+    await game.advance(72);
+    assert.equal(await game.scene(), 2, 'the next launch opens the game scene');
+    assert.ok(await game.visible('StartPanel'));
+    assert.deepEqual(game.errors, []);
+    await game.context.close();
+  });
+
+  test('a record that cannot be read is set aside and the game still boots', async () => {
+    const cases = [
+      ['not JSON', '{"version":1,"values":{"Tutorial":'],
+      ['another version', '{"version":99,"values":{"Tutorial":1}}'],
+      ['a value that is not a whole number', '{"version":1,"values":{"Tutorial":"one"}}'],
+    ];
+    for (const [what, record] of cases) {
+      const game = await openGame({ record });
+      const aside = await game.page.evaluate(() =>
+        Object.keys(localStorage)
+          .filter((k) => k.startsWith('pullback.progress.unreadable.'))
+          .map((k) => localStorage.getItem(k)),
+      );
+      assert.deepEqual(aside, [record], `${what}: the record is kept aside unchanged`);
+      assert.equal(game.errors.length, 1, `${what}: one console error, not ${JSON.stringify(game.errors)}`);
+      assert.match(game.errors[0], /saved progress could not be read/);
+      await game.advance(72);
+      assert.equal(await game.scene(), 1, `${what}: the game starts fresh in the tutorial`);
+      assert.equal((await game.saved())?.Tutorial, 0, `${what}: a fresh record is written`);
+      await game.context.close();
+    }
+  });
+
+  test('a running clock: the page plays on animation frames', async () => {
+    const game = await openGame({ query: 'test&seed=1' });
+    await game.page.waitForFunction(() => window.__pullback.scene() === 1, null, { timeout: 30_000 });
+    assert.ok(await game.visible('StartPanel'));
+    assert.deepEqual(game.errors, []);
+    await game.context.close();
+  });
+});

@@ -1,0 +1,17 @@
+import { fileURLToPath } from 'node:url';
+import { resolve } from 'node:path';
+import { defineConfig } from 'vite';
+
+// The module built by the `web` CMake preset; PULLBACK_WEB_BUILD points elsewhere.
+const here = fileURLToPath(new URL('.', import.meta.url));
+const moduleDir = process.env.PULLBACK_WEB_BUILD ?? resolve(here, '../../build/web');
+
+export default defineConfig({
+  base: './',
+  resolve: {
+    alias: { '@pullback/module': resolve(moduleDir, 'pullback_web.mjs') },
+  },
+  server: { host: true, fs: { allow: [here, moduleDir] } },
+  preview: { host: true },
+  build: { outDir: 'dist', emptyOutDir: true, target: 'es2022', chunkSizeWarningLimit: 1500 },
+});
