@@ -10,9 +10,22 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           nlohmann-json3-dev libsqlite3-dev libbullet-dev)
+# Node, npm and chromium count as present when their commands are (a machine
+# may carry node from elsewhere, whose npm conflicts with Debian's package).
+wanted_command() {
+  command -v "$1" >/dev/null 2>&1 || packages+=("$2")
+}
 case "${1:-}" in
-  --wasm) packages+=(emscripten nodejs) ;;
-  --web) packages+=(emscripten nodejs npm chromium) ;;
+  --wasm)
+    packages+=(emscripten)
+    wanted_command node nodejs
+    ;;
+  --web)
+    packages+=(emscripten)
+    wanted_command node nodejs
+    wanted_command npm npm
+    wanted_command chromium chromium
+    ;;
 esac
 
 missing=()

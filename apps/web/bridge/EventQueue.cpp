@@ -1,9 +1,9 @@
 #include "EventQueue.h"
 
-#include "platform/RectLayout.h"
-#include "platform/SceneObject.h"
-#include "platform/SoundSource.h"
-#include "platform/Text.h"
+#include "platform/core/SceneObject.h"
+#include "platform/effects/SoundSource.h"
+#include "platform/ui/RectLayout.h"
+#include "platform/ui/Text.h"
 
 namespace pb::web {
 

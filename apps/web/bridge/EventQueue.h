@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Log.h"
-#include "platform/WorldObserver.h"
+#include "platform/core/Log.h"
+#include "platform/core/WorldObserver.h"
 
 namespace pb::web {
 

@@ -11,8 +11,8 @@
 
 #include "WebGame.h"
 #include "boot/GameManager.h"
-#include "platform/PhysicsBody.h"
-#include "platform/SceneObject.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/PhysicsBody.h"
 
 namespace {
 

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <iterator>
 
-#include "platform/Camera.h"
-#include "platform/Effects.h"
-#include "platform/InputState.h"
-#include "platform/SceneObject.h"
-#include "platform/World.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/effects/Mesh.h"
+#include "platform/effects/MeshShatter.h"
+#include "platform/effects/ParticleEffect.h"
+#include "platform/input/Camera.h"
+#include "platform/input/InputState.h"
 
 namespace pb::web {
 

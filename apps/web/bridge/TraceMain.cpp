@@ -15,10 +15,10 @@
 #include "../../cli/TracingStore.h"
 #include "WebGame.h"
 #include "boot/GameTypes.h"
-#include "platform/Button.h"
-#include "platform/InputState.h"
-#include "platform/PhysicsBody.h"
-#include "platform/SceneObject.h"
+#include "platform/core/SceneObject.h"
+#include "platform/input/InputState.h"
+#include "platform/physics/PhysicsBody.h"
+#include "platform/ui/Button.h"
 
 namespace {
 

@@ -2,12 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Button.h"
-#include "platform/Image.h"
-#include "platform/RectLayout.h"
-#include "platform/SceneObject.h"
-#include "platform/Text.h"
-#include "platform/World.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectLayout.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/TouchArea.h"
 
 namespace pb::web {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Ref.h"
+#include "platform/core/Ref.h"
 
 namespace pb {
 class SceneObject;

@@ -1,8 +1,8 @@
 #include "WebGame.h"
 
 #include "boot/GameTypes.h"
-#include "platform/InputState.h"
-#include "platform/SceneObject.h"
+#include "platform/core/SceneObject.h"
+#include "platform/input/InputState.h"
 
 namespace pb::web {
 
@@ -41,7 +41,7 @@ WebGame::~WebGame() {
 
 bool WebGame::Boot() {
     bool ok = world_->LoadSceneNow(0);
-    AfterFrame();
+    ReadBack();
     return ok;
 }
 
@@ -51,10 +51,10 @@ void WebGame::Frame(double dt) {
     network_.Advance(dt);
     placements_.Advance(dt);
     world_->Frame(dt);
-    AfterFrame();
+    ReadBack();
 }
 
-void WebGame::AfterFrame() {
+void WebGame::ReadBack() {
     render_.Fill(*world_);
     ui_.Refresh(*world_, events_.TakeInterfaceChange());
 }

@@ -13,11 +13,11 @@
 #include "RenderState.h"
 #include "UiModel.h"
 #include "WebStore.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Log.h"
-#include "platform/World.h"
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/ads/SimulatedPlacementService.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
 
 namespace pb::web {
 
@@ -61,13 +61,14 @@ class WebGame {
     // The final commit (the page is being hidden or closed).
     void Flush() { store_.EndFrame(); }
 
+    // Refills the render state and interface values from the world (done after every frame).
+    void ReadBack();
+
     EventQueue& events() { return events_; }
     const RenderState& render() const { return render_; }
     UiModel& ui() { return ui_; }
 
   private:
-    void AfterFrame();
-
     EventQueue events_;
     ComponentRegistry registry_;
     Log log_;

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/MemoryProgressStore.h"
-#include "platform/ProgressStore.h"
+#include "platform/store/MemoryProgressStore.h"
+#include "platform/store/ProgressStore.h"
 
 namespace pb::web {
 
