@@ -32,8 +32,8 @@ after(async () => {
 
 // A fresh profile (empty localStorage, or `record` as the saved record) at a
 // phone's size; every console error is kept.
-async function openGame({ query = 'test&clock=manual&seed=1', record } = {}) {
-  const context = await chromium.browser.newContext({ viewport: { width: 540, height: 960 } });
+async function openGame({ query = 'test&clock=manual&seed=1', record, viewport = { width: 540, height: 960 }, hasTouch = false } = {}) {
+  const context = await chromium.browser.newContext({ viewport, hasTouch });
   if (record !== undefined) {
     // Written from another page of the same origin before the game ever runs.
     const writer = await context.newPage();
@@ -174,6 +174,49 @@ describe('the browser game', () => {
       assert.equal((await game.saved())?.Tutorial, 0, `${what}: a fresh record is written`);
       await game.context.close();
     }
+  });
+
+  test('a touch drag that the browser cancels still lets the car go', async () => {
+    const game = await openGame({ hasTouch: true });
+    await game.advance(72);
+    await game.page.locator('[data-name="PlayButton"]').tap();
+    await game.advance(12);
+    const cdp = await game.context.newCDPSession(game.page);
+    const touch = async (type, y) => {
+      const p = await game.client(540, y);
+      await cdp.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchCancel' ? [] : [{ x: p.x, y: p.y }] });
+    };
+    const before = (await game.car()).position[2];
+    await touch('touchStart', 1500);
+    await game.advance(1);
+    for (let y = 1480; y >= 1100; y -= 20) {
+      await touch('touchMove', y);
+      await game.advance(1);
+    }
+    await touch('touchCancel');
+    await game.advance(180);
+    const car = await game.car();
+    assert.ok(car.position[2] - before > 100, `the car went ${car.position[2] - before} down the road`);
+    assert.deepEqual(game.errors, []);
+    await game.context.close();
+  });
+
+  test('a wide window shows the whole portrait screen in the middle, with bars', async () => {
+    const game = await openGame({ viewport: { width: 1280, height: 720 } });
+    await game.advance(72);
+    const stage = await game.page.locator('#stage').boundingBox();
+    assert.equal(Math.round(stage.height), 720);
+    assert.equal(Math.round(stage.width), 405);
+    assert.equal(Math.round(stage.x), Math.floor((1280 - 405) / 2));
+    const play = await game.page.locator('[data-name="PlayButton"]').boundingBox();
+    assert.ok(play.x >= stage.x && play.x + play.width <= stage.x + stage.width, 'the button sits inside the screen');
+    // 500 x 180 reference pixels at this scale.
+    assert.ok(Math.abs(play.width - 500 * (720 / 1920)) < 1, `button width ${play.width}`);
+    await game.page.locator('[data-name="PlayButton"]').click();
+    await game.advance(2);
+    assert.equal((await game.flags()).checkstart, true, 'a click on the scaled button plays');
+    assert.deepEqual(game.errors, []);
+    await game.context.close();
   });
 
   test('a running clock: the page plays on animation frames', async () => {
