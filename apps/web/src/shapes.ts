@@ -118,7 +118,9 @@ function unknown(): THREE.BufferGeometry {
 }
 
 const builders: Record<string, () => THREE.BufferGeometry> = {
-  box: () => build([part(new THREE.BoxGeometry(1, 1, 1))]),
+  // Boxes are cut along z: a road piece is hundreds of units long, and the
+  // world bend moves vertices, so it needs vertices along its length.
+  box: () => build([part(new THREE.BoxGeometry(1, 1, 1, 1, 1, 48))]),
   cylinder: () => build([part(new THREE.CylinderGeometry(0.5, 0.5, 1, 14))]),
   sphere: () => build([part(new THREE.IcosahedronGeometry(0.5, 1))]),
   wedge: () => build([part(wedge())]),
