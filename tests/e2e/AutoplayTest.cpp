@@ -3,6 +3,7 @@
 // finish with touches only, and the levels table in content/README.md is the
 // one the bot makes. A level that cannot be finished is named.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -142,6 +143,19 @@ TEST(Autoplay, EveryLevelOfTheCatalogueIsFinishedAndReplays) {
         EXPECT_EQ(r.level, static_cast<int>(i) + 1);
         const int most = r.level <= 3 ? kMostShotsEarly : kMostShots;
         EXPECT_LE(r.shots, most) << "level " << r.level << " (" << r.road << ")";
+    }
+
+    // Difficulty rises across the catalogue: each third needs more shots on average.
+    double previous = 0;
+    for (std::size_t third = 0; third < 3; ++third) {
+        const std::size_t from = rows.size() * third / 3, to = rows.size() * (third + 1) / 3;
+        double shots = 0;
+        for (std::size_t i = from; i < to; ++i) {
+            shots += rows[i].shots;
+        }
+        const double average = shots / static_cast<double>(std::max<std::size_t>(1, to - from));
+        EXPECT_GT(average, previous) << "levels " << from + 1 << " to " << to;
+        previous = average;
     }
 
     EXPECT_EQ(ReadmeTable(), bot.out)
