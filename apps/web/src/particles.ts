@@ -32,6 +32,7 @@ const looks: Record<string, Partial<EffectLook>> = {
   mud_spray: { colors: [0x6b4f2a, 0x8c6d3f], count: 20, speed: 7, size: 0.3, gravity: 1 },
   tyre_smoke: { colors: [0xdee2e6, 0xced4da], count: 6, speed: 2, life: 0.8, size: 0.45, gravity: -0.05, trail: 30 },
   boost_flame: { colors: [0xff922b, 0xffd43b, 0xfa5252], count: 8, speed: 3, life: 0.35, size: 0.35, gravity: 0, trail: 60 },
+  ring_glow: { colors: [0xffe066, 0xfff3bf], count: 24, speed: 4, life: 0.9, size: 0.3, gravity: -0.1, trail: 20 },
   space_trail: { colors: [0x74c0fc, 0xe599f7], count: 8, speed: 2, life: 0.6, size: 0.3, gravity: 0, trail: 40 },
 };
 
