@@ -1,28 +1,58 @@
 // The same game in both builds: each script, replayed through the browser
-// build's bridge under node, gives the trace `pullback run --fresh` gives.
+// build's bridge under node, gives the trace `pullback run --fresh` gives,
+// line for line. Scripts meant for a game level start with the lines that
+// choose it, as the native end-to-end tests do.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
-import { test } from 'node:test';
+import { after, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 const repo = join(dirname(fileURLToPath(import.meta.url)), '..', '..', '..');
 const native = process.env.PULLBACK_BIN ?? join(repo, 'build', 'default', 'pullback');
 const web = join(process.env.PULLBACK_WEB_BUILD ?? join(repo, 'build', 'web'), 'pullback_web_trace.js');
+const scripts = join(repo, 'tests', 'e2e', 'scripts');
+const scratch = mkdtempSync(join(tmpdir(), 'pullback-traces-'));
+after(() => rmSync(scratch, { recursive: true, force: true }));
 
-for (const [script, seed] of [
-  ['first_launch.txt', 1],
-  ['tutorial_finish.txt', 1],
-  ['tutorial_finish.txt', 7],
-]) {
-  test(`${script} on seed ${seed}: the browser build's trace is the native one`, () => {
+// "set" lines that make the next launch play the game level whose road starts with `chunk`.
+function onLevelStartingWith(chunk) {
+  const scene = JSON.parse(readFileSync(join(repo, 'content', 'game.scene.json'), 'utf8'));
+  const manager = scene.objects.find((o) => o.name === 'LevelManager');
+  const levels = manager.components[0].levels;
+  const i = levels.findIndex((l) => l.levelChunks[0] === `$${chunk}`);
+  assert.ok(i >= 0, `a game level starts with ${chunk}`);
+  return `set Tutorial 1\nset level ${i + 1}\n`;
+}
+
+function scriptFile(name, prefix) {
+  if (!prefix) return join(scripts, name);
+  const file = join(scratch, `${prefix.length}-${name}`);
+  writeFileSync(file, prefix + readFileSync(join(scripts, name), 'utf8'));
+  return file;
+}
+
+const cases = [
+  { script: 'first_launch.txt', seed: 1 },
+  { script: 'tutorial_finish.txt', seed: 1 },
+  { script: 'tutorial_finish.txt', seed: 7 },
+  { script: 'ring_boost.txt', seed: 1, level: 'Chunk_Boulevard' },
+  { script: 'traffic_revive.txt', seed: 1, level: 'Chunk_Boulevard' },
+  { script: 'revive_after_gap.txt', seed: 1, level: 'Chunk_Ramp' },
+];
+
+for (const { script, seed, level } of cases) {
+  test(`${script} on seed ${seed}${level ? ` on the level of ${level}` : ''}: the browser build's trace is the native one`, () => {
     assert.ok(existsSync(native), `${native} is built`);
     assert.ok(existsSync(web), `${web} is built`);
-    const args = ['run', '--fresh', '--seed', String(seed), '--script', join(repo, 'tests', 'e2e', 'scripts', script), '--trace', '-'];
+    const file = scriptFile(script, level ? onLevelStartingWith(level) : '');
+    const args = ['run', '--fresh', '--seed', String(seed), '--script', file, '--trace', '-'];
     const expected = execFileSync(native, args, { encoding: 'utf8' }).split('\n');
     const actual = execFileSync('node', ['--no-experimental-fetch', web, ...args], { encoding: 'utf8' }).split('\n');
     assert.ok(expected.length > 10, 'the native trace has lines');
+    assert.ok(!expected.some((l) => l.includes('"level":"error"')), 'the script plays without errors');
     for (let i = 0; i < Math.max(expected.length, actual.length); i++) {
       assert.equal(actual[i], expected[i], `line ${i + 1} differs`);
     }
