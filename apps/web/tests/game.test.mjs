@@ -5,6 +5,7 @@
 // it, so scripted timing is exact and no result depends on the machine's speed.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
+import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -72,6 +73,15 @@ async function openGame({ query = 'test&clock=manual&seed=1', record, viewport =
     pixel: (x, y) => hook(([a, b]) => window.__pullback.pixel(a, b), [x, y]),
     visible: (name) => page.locator(`[data-name="${name}"]`).first().isVisible(),
   };
+}
+
+// The saved record that makes the game open the level whose road starts with `chunk`.
+function recordForLevelStartingWith(chunk) {
+  const scene = JSON.parse(readFileSync(join(repo, 'content', 'game.scene.json'), 'utf8'));
+  const levels = scene.objects.find((o) => o.name === 'LevelManager').components[0].levels;
+  const i = levels.findIndex((l) => l.levelChunks[0] === `$${chunk}`);
+  assert.ok(i >= 0, `a game level starts with ${chunk}`);
+  return JSON.stringify({ version: 1, values: { Tutorial: 1, level: i + 1 } });
 }
 
 // Plays script commands with real pointer events between frames.
@@ -215,6 +225,28 @@ describe('the browser game', () => {
     await game.page.locator('[data-name="PlayButton"]').click();
     await game.advance(2);
     assert.equal((await game.flags()).checkstart, true, 'a click on the scaled button plays');
+    assert.deepEqual(game.errors, []);
+    await game.context.close();
+  });
+
+  test('a crash brings the revive panel with its countdown running down, and no thanks the fail panel', async () => {
+    const game = await openGame({ record: recordForLevelStartingWith('Chunk_Boulevard') });
+    await play(game, readScript(join(scripts, 'traffic_revive.txt'), { until: 'call' }));
+    assert.equal(await game.scene(), 2);
+    assert.equal((await game.flags()).checkOver, true, 'the crossing car ended the run');
+    assert.ok(await game.visible('RevivePanel'));
+    const countdown = game.page.locator('[data-path="Canvas/RevivePanel/ReviveButton/Countdown"]');
+    const fillNow = async () => Number(await countdown.evaluate((e) => e.style.getPropertyValue('--fill')));
+    const first = await fillNow();
+    await game.advance(60);
+    const later = await fillNow();
+    assert.ok(first > 0 && first < 1, `the radial fill ${first} is part way`);
+    assert.ok(later < first - 0.1, `the countdown runs down: ${first} then ${later}`);
+    assert.ok(await countdown.evaluate((e) => e.classList.contains('radial')));
+    await game.page.locator('[data-path="Canvas/RevivePanel/NoThanksButton"]').click();
+    await game.advance(30);
+    assert.ok(await game.visible('FailPanel'), 'declining the revive shows the fail panel');
+    assert.ok(!(await game.visible('RevivePanel')));
     assert.deepEqual(game.errors, []);
     await game.context.close();
   });

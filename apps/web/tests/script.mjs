@@ -15,12 +15,14 @@ export function framesFor(seconds) {
   return n;
 }
 
-export function readScript(path) {
+// `until`: stop before the first line of that command (one the page cannot play).
+export function readScript(path, { until } = {}) {
   const commands = [];
   for (const raw of readFileSync(path, 'utf8').split('\n')) {
     const line = raw.replace(/#.*/, '').trim();
     if (line === '') continue;
     const [word, ...rest] = line.split(/\s+/);
+    if (word === until) break;
     switch (word) {
       case 'wait':
         commands.push({ kind: 'frames', frames: framesFor(Number(rest[0])) });
