@@ -9,7 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "../apps/cli/Trace.cpp"
+#include "cli/Trace.h"
 
 namespace {
 

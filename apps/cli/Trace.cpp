@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "boot/Tags.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/effects/SoundSource.h"
@@ -115,10 +116,18 @@ void Trace::Spawned(const SceneObject& source, const SceneObject& copy) {
     Write(Dump(line));
 }
 
-void Trace::CarZoneEntered(const SceneObject& zone) {
+void Trace::ZoneContactBegan(const SceneObject& a, const SceneObject& b) {
+    const SceneObject* zone = nullptr;
+    if (a.tag() == pullback::tags::Car) {
+        zone = &b;
+    } else if (b.tag() == pullback::tags::Car) {
+        zone = &a;
+    } else {
+        return;
+    }
     Json line = Head(clock_, "zone");
-    line["name"] = zone.name();
-    line["tag"] = zone.tag();
+    line["name"] = zone->name();
+    line["tag"] = zone->tag();
     Write(Dump(line));
 }
 

@@ -71,7 +71,8 @@ class Trace final : public WorldObserver {
     void TextChanged(const Text& text) override;
     void SoundChanged(const SoundSource& source, bool playing) override;
     void Spawned(const SceneObject& source, const SceneObject& copy) override;
-    void CarZoneEntered(const SceneObject& zone) override;
+    // Only the car's zones make a line.
+    void ZoneContactBegan(const SceneObject& a, const SceneObject& b) override;
 
   private:
     void Write(const std::string& line);

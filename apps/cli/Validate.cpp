@@ -4,14 +4,11 @@
 #include "boot/GameTypes.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/FieldContext.h"
+#include "platform/content/SceneList.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 
 namespace pb::cli {
-
-namespace {
-constexpr int kSceneCount = 3;  // boot, tutorial, game
-}
 
 int ValidateContent(const std::string& contentDir, std::ostream& out, std::ostream& err) {
     if (std::string problem = ContentDirProblem(contentDir); !problem.empty()) {
@@ -22,11 +19,22 @@ int ValidateContent(const std::string& contentDir, std::ostream& out, std::ostre
     pullback::RegisterGameTypes(registry);
     Log log;
     World world(registry, log);
-    world.SetContentDir(contentDir);
+    std::vector<ContentError> listErrors;
+    const SceneList list = SceneList::Read(contentDir, listErrors);
     std::size_t errors = 0;
-    for (int index = 0; index < kSceneCount; ++index) {
+    for (const ContentError& e : listErrors) {
+        out << e.ToString() << '\n';
+        ++errors;
+    }
+    const int scenes = list.size();
+    if (scenes == 0 && errors == 0) {
+        out << contentDir << "/" << SceneList::kFileName
+            << ": missing: it lists the scene files by build index\n";
+        ++errors;
+    }
+    for (int index = 0; index < scenes; ++index) {
         for (const ContentError& e :
-             world.CheckSceneFile(contentDir + "/" + World::SceneFileName(index))) {
+             world.CheckSceneFile(contentDir + "/" + list.FileName(index))) {
             out << e.ToString() << '\n';
             ++errors;
         }
@@ -35,7 +43,7 @@ int ValidateContent(const std::string& contentDir, std::ostream& out, std::ostre
         out << errors << (errors == 1 ? " mistake" : " mistakes") << " in " << contentDir << '\n';
         return 1;
     }
-    out << "content OK: " << kSceneCount << " scenes\n";
+    out << "content OK: " << scenes << " scenes\n";
     return 0;
 }
 

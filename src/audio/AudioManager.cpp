@@ -1,5 +1,7 @@
 #include "audio/AudioManager.h"
 
+#include <algorithm>
+
 #include "platform/content/Declaration.h"
 #include "platform/core/World.h"
 
@@ -40,6 +42,11 @@ Sound* AudioManager::Find(const std::string& name) {
         if (sound.SoundName == name) {
             return &sound;
         }
+    }
+    // A name no entry has is a slip in code or content: say so once, not every frame.
+    if (std::find(unknown_.begin(), unknown_.end(), name) == unknown_.end()) {
+        unknown_.push_back(name);
+        world().log().Error("AudioManager: no sound named \"" + name + "\"");
     }
     return nullptr;
 }

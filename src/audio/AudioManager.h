@@ -26,6 +26,7 @@ class AudioManager : public pb::Behaviour {
 
   private:
     Sound* Find(const std::string& name);
+    std::vector<std::string> unknown_;  // names already reported missing
 };
 
 }  // namespace pullback

@@ -4,6 +4,7 @@
 #include "audio/Sfx.h"
 #include "boot/SavedKeys.h"
 #include "boot/SavedNumbers.h"
+#include "boot/Sounds.h"
 #include "car/PlayerCar.h"
 #include "platform/content/Declaration.h"
 #include "platform/core/World.h"
@@ -56,7 +57,7 @@ void GameManager::Begin() {
     }
 
     // Already playing from an earlier scene: the registry does not restart it.
-    sfx::Play("Bg");
+    sfx::Play(sounds::Bg);
 
     if (level > 2) {
         AskBanner();

@@ -1,16 +1,12 @@
 #include "boot/Loading.h"
 
 #include "boot/SavedKeys.h"
+#include "boot/Scenes.h"
 #include "platform/content/Declaration.h"
 #include "platform/core/World.h"
 #include "platform/store/ProgressStore.h"
 
 namespace pullback {
-
-namespace {
-constexpr int kTutorialScene = 1;
-constexpr int kGameScene = 2;
-}  // namespace
 
 void Loading::Init() {
     pb::ProgressStore& store = world().store();
@@ -24,7 +20,8 @@ void Loading::Begin() { StartSequence("delayLoad", delayLoad()); }
 pb::Sequence Loading::delayLoad() {
     co_await pb::Wait{1.0};
     // Any value but 0 counts as finished: only the finish ever writes it.
-    world().LoadScene(world().store().GetInt(keys::Tutorial) != 0 ? kGameScene : kTutorialScene);
+    world().LoadScene(world().store().GetInt(keys::Tutorial) != 0 ? scenes::Game
+                                                                  : scenes::Tutorial);
 }
 
 void Loading::Declare(pb::Declaration<Loading>& d) { (void)d; }

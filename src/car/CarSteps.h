@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "boot/Tags.h"
 #include "car/CameraFollow.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsBody.h"
@@ -25,7 +26,7 @@ inline void SetNumber(const pb::Ref<pb::Text>& label, int value) {
 // Switches the follower of the camera tagged "MainCamera": off, the camera
 // stays where it is. Returns it, or null when the scene has none.
 inline CameraFollow* SwitchCamera(const pb::World& world, bool on) {
-    pb::SceneObject* camera = world.FindWithTag("MainCamera");
+    pb::SceneObject* camera = world.FindWithTag(tags::MainCamera);
     CameraFollow* follow = camera != nullptr ? camera->Get<CameraFollow>() : nullptr;
     if (follow != nullptr) {
         follow->SetEnabled(on);

@@ -6,6 +6,7 @@
 #include "audio/Sfx.h"
 #include "boot/GameManager.h"
 #include "boot/SavedKeys.h"
+#include "boot/Sounds.h"
 #include "car/CarSteps.h"
 #include "car/LockSets.h"
 #include "car/Scaling.h"
@@ -74,10 +75,10 @@ void PlayerCar::Begin() {
     if (UI_Handler* ui = UI_Handler::instance.get()) {
         carsteps::SetNumber(ui->keytext, world().store().GetInt(keys::Key));
     }
-    sfx::Stop("Boost");
-    sfx::Stop("CarSlowDown");
-    sfx::Stop("CarSlowBack");
-    sfx::Stop("CarRun");
+    sfx::Stop(sounds::Boost);
+    sfx::Stop(sounds::CarSlowDown);
+    sfx::Stop(sounds::CarSlowBack);
+    sfx::Stop(sounds::CarRun);
 }
 
 void PlayerCar::ShowBrakeLights(bool shown) const {
@@ -106,8 +107,8 @@ void PlayerCar::RedAreaFail() {
             Show(ui->gamePanel, false);
         }
     }
-    sfx::Stop("CarRun");
-    sfx::Stop("CarSlowDown");
+    sfx::Stop(sounds::CarRun);
+    sfx::Stop(sounds::CarSlowDown);
     Play(Explosion);
     StartSequence("OffPhysics", OffPhysics());
 }
@@ -139,9 +140,9 @@ void PlayerCar::FingerDown() {
         for (std::size_t i = 0; i < tyreparticle.size() && i < 2; ++i) {
             Play(tyreparticle[i]);
         }
-        sfx::Stop("CarRun");
-        sfx::Stop("CarSlowDown");
-        sfx::Stop("CarSlowBack");
+        sfx::Stop(sounds::CarRun);
+        sfx::Stop(sounds::CarSlowDown);
+        sfx::Stop(sounds::CarSlowBack);
     }
     // Also in the air: the lights are the only answer to a press there.
     ShowBrakeLights(true);
@@ -159,7 +160,7 @@ void PlayerCar::FingerMove() {
             Calculate(pointer);
         }
     } else {
-        sfx::Stop("CarDrag");
+        sfx::Stop(sounds::CarDrag);
     }
     lastPos = pointer;
 }
@@ -206,7 +207,7 @@ void PlayerCar::PullStep(pb::Vec3 finalPos) {
     // Tested before the addition: the force may end one increment above the maximum.
     if (ForcePower <= MaxForcePower) {
         ForcePower += kPullForcePerSecond * dt;
-        sfx::Play("CarDrag");
+        sfx::Play(sounds::CarDrag);
     }
     if (Boost_Active && InTutorial(world())) {
         if (UI_Handler* ui = UI_Handler::instance.get()) {
@@ -226,7 +227,7 @@ void PlayerCar::PushStep() {
     }
     if (ForcePower >= kCancelBelow) {
         ForcePower -= kPushForcePerSecond * dt;
-        sfx::Play("CarDrag");
+        sfx::Play(sounds::CarDrag);
         return;
     }
     // Pushed back past the minimum: the shot is off until a new pull of 50 pixels.
@@ -290,12 +291,12 @@ void PlayerCar::FingerUp() {
                 Show(ui->perfecttext, false);
             }
         }
-        sfx::Play("Boost");
-        sfx::Stop("CarDrag");
+        sfx::Play(sounds::Boost);
+        sfx::Stop(sounds::CarDrag);
     } else {
         Launch(ForcePower);
         LaunchReset();
-        sfx::Stop("CarDrag");
+        sfx::Stop(sounds::CarDrag);
     }
     for (std::size_t i = 0; i < tyreparticle.size() && i < 2; ++i) {
         Stop(tyreparticle[i]);
@@ -321,21 +322,21 @@ void PlayerCar::PhysicsTick() {
         }
         object().SetPosition(object().position() + back);
         movingBack = true;
-        sfx::Play("CarSlowBack");
-        sfx::Stop("CarSlowDown");
+        sfx::Play(sounds::CarSlowBack);
+        sfx::Stop(sounds::CarSlowDown);
     }
     // The bands leave gaps (70..71, 30..35): there the engine sound stays as it is.
     if (speed > 71) {
-        sfx::Play("CarRun");
-        sfx::Stop("CarSlowDown");
+        sfx::Play(sounds::CarRun);
+        sfx::Stop(sounds::CarSlowDown);
     }
     if (speed > 35 && speed < 70) {
-        sfx::Stop("CarRun");
-        sfx::Play("CarSlowDown");
+        sfx::Stop(sounds::CarRun);
+        sfx::Play(sounds::CarSlowDown);
     }
     if (speed < 30 && !ForceBackward) {
-        sfx::Stop("CarRun");
-        sfx::Stop("CarSlowDown");
+        sfx::Stop(sounds::CarRun);
+        sfx::Stop(sounds::CarSlowDown);
     }
 }
 

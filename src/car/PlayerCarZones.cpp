@@ -9,6 +9,8 @@
 #include "boot/GameManager.h"
 #include "boot/SavedKeys.h"
 #include "boot/SavedNumbers.h"
+#include "boot/Sounds.h"
+#include "boot/Tags.h"
 #include "car/CarSteps.h"
 #include "car/LockSets.h"
 #include "car/PlayerCar.h"
@@ -59,15 +61,15 @@ constexpr TutorialTrigger kTutorialTriggers[] = {
 };
 
 bool IsAmbientSound(const std::string& tag) {
-    return tag == "TrafficSound" || tag == "TrainSound" || tag == "GateSound";
+    return tag == tags::TrafficSound || tag == tags::TrainSound || tag == tags::GateSound;
 }
 
 bool InTutorial(const pb::World& world) { return world.store().GetInt(keys::Tutorial) == 0; }
 
 void EngineStop() {
-    sfx::Stop("CarRun");
-    sfx::Stop("CarSlowDown");
-    sfx::Stop("Boost");
+    sfx::Stop(sounds::CarRun);
+    sfx::Stop(sounds::CarSlowDown);
+    sfx::Stop(sounds::Boost);
 }
 
 void RevivePosition(const PlayerCar& car) {
@@ -159,7 +161,7 @@ void ThrownCrash(PlayerCar& car, pb::SceneObject& hazard) {
     if (body != nullptr) {
         ApplyLocks(*body, locks::None);
     }
-    sfx::Play("PunchHit");
+    sfx::Play(sounds::PunchHit);
     EngineStop();
     CrashEnd(car);
 }
@@ -176,9 +178,9 @@ void FallIntoGap(PlayerCar& car, pb::SceneObject& gap) {
         PanelChoice(car.world());
         RevivePosition(car);
     }
-    sfx::Stop("Boost");
-    sfx::Stop("CarRun");
-    sfx::Stop("CarSlowDown");
+    sfx::Stop(sounds::Boost);
+    sfx::Stop(sounds::CarRun);
+    sfx::Stop(sounds::CarSlowDown);
     CrashEnd(car);
 }
 
@@ -205,7 +207,7 @@ void BreakProp(PlayerCar& car, pb::SceneObject& prop, const pb::Prefab& debris,
 void CameraOffWithEffects(const pb::World& world) {
     SwitchCamera(world, false);
     std::vector<pb::SceneObject*> effects;
-    world.FindAllWithTag("Effects", effects);
+    world.FindAllWithTag(tags::Effects, effects);
     for (pb::SceneObject* object : effects) {
         if (pb::ParticleEffect* fx = object->Get<pb::ParticleEffect>()) {
             fx->Play();
@@ -221,7 +223,7 @@ void Land(PlayerCar& car) {
         // A new landing shows the tyre effect for its own full second.
         car.StopSequence("TyreTraildelay");
         car.StartSequence("TyreTraildelay", car.TyreTraildelay());
-        sfx::Stop("Boost");
+        sfx::Stop(sounds::Boost);
         car.hurdleCrack = false;
         car.InAir = false;
     }
@@ -259,7 +261,7 @@ void CollectCoin(PlayerCar& car, pb::SceneObject& coin) {
         SetNumber(ui->cointext,
                   saved::Saturated(car.world().store().GetInt(keys::Coin), car.coinCounter));
     }
-    Collect(coin, "Coin");
+    Collect(coin, sounds::Coin);
 }
 
 // Stars are saved at once, unlike the run's coins and keys.
@@ -269,7 +271,7 @@ void CollectStar(PlayerCar& car, pb::SceneObject& star) {
     if (UI_Handler* ui = UI_Handler::instance.get()) {
         SetNumber(ui->startext, stars);
     }
-    Collect(star, "Star");
+    Collect(star, sounds::Star);
 }
 
 void CollectKey(PlayerCar& car, pb::SceneObject& key) {
@@ -278,7 +280,7 @@ void CollectKey(PlayerCar& car, pb::SceneObject& key) {
         SetNumber(ui->keytext,
                   saved::Saturated(car.world().store().GetInt(keys::Key), PlayerCar::KeyCollect));
     }
-    Collect(key, "Star");
+    Collect(key, sounds::Star);
 }
 
 void Praise(PlayerCar& car) {
@@ -380,7 +382,7 @@ void Finish(PlayerCar& car) {
         }
         Park(car);
     }
-    sfx::Play("Complete");
+    sfx::Play(sounds::Complete);
     EngineStop();
 }
 
@@ -395,57 +397,57 @@ void PlayerCar::ZoneEnter(pb::BoxCollider& other) {
     if (InTutorial(world())) {
         TutorialTriggers(touched);
     }
-    if (tag == "Hurdle") {
-        SolidCrash(*this, touched, "Hurdle", false);
+    if (tag == tags::Hurdle) {
+        SolidCrash(*this, touched, sounds::Hurdle, false);
     }
-    if (tag == "Punch") {
-        SolidCrash(*this, touched, "PunchHit", false);
+    if (tag == tags::Punch) {
+        SolidCrash(*this, touched, sounds::PunchHit, false);
     }
-    if (tag == "UpDown") {
+    if (tag == tags::UpDown) {
         ThrownCrash(*this, touched);
     }
-    if (tag == "emptyspace") {
+    if (tag == tags::Gap) {
         FallIntoGap(*this, touched);
     }
-    if (tag == "Breakable") {
-        BreakProp(*this, touched, wooden, nullptr, "WoodenHit");
+    if (tag == tags::Breakable) {
+        BreakProp(*this, touched, wooden, nullptr, sounds::WoodenHit);
     }
-    if (tag == "BarrierRed") {
-        BreakProp(*this, touched, breakred, HITparticle.get(), "BlockHit");
+    if (tag == tags::BarrierRed) {
+        BreakProp(*this, touched, breakred, HITparticle.get(), sounds::BlockHit);
     }
-    if (tag == "BarrierBlue") {
-        BreakProp(*this, touched, breakblue, HITparticle.get(), "BlockHit");
+    if (tag == tags::BarrierBlue) {
+        BreakProp(*this, touched, breakblue, HITparticle.get(), sounds::BlockHit);
     }
-    if (tag == "CamOff") {
+    if (tag == tags::CamOff) {
         CameraOffWithEffects(world());
     }
-    if (tag == "Finish") {
+    if (tag == tags::Finish) {
         Finish(*this);
     }
-    if (tag == "Slope") {
+    if (tag == tags::Slope) {
         if (pb::PhysicsBody* body = rb.get()) {
             ApplyLocks(*body, locks::Slope);
         }
-        sfx::Stop("CarRun");
-        sfx::Stop("CarSlowDown");
+        sfx::Stop(sounds::CarRun);
+        sfx::Stop(sounds::CarSlowDown);
     }
-    if (tag == "InAir") {
+    if (tag == tags::InAir) {
         InAir = true;
     }
-    if (tag == "CanTouch") {
+    if (tag == tags::CanTouch) {
         Land(*this);
     }
-    if (tag == "Coin") {
+    if (tag == tags::Coin) {
         CollectCoin(*this, touched);
     }
-    if (tag == "Star") {
+    if (tag == tags::Star) {
         CollectStar(*this, touched);
     }
-    if (tag == "Key") {
+    if (tag == tags::Key) {
         CollectKey(*this, touched);
     }
     if (touched.name() == "MoveUp") {
-        SolidCrash(*this, touched, "Hurdle", true);
+        SolidCrash(*this, touched, sounds::Hurdle, true);
     }
     if (IsAmbientSound(tag)) {
         sfx::Play(tag);
@@ -457,7 +459,7 @@ void PlayerCar::ZoneEnter(pb::BoxCollider& other) {
 
 void PlayerCar::ZoneStay(pb::BoxCollider& other) {
     const std::string& tag = other.object().tag();
-    if (tag == "OilyRoad") {
+    if (tag == tags::OilyRoad) {
         if (pb::PhysicsBody* body = rb.get()) {
             body->drag = kOilyDrag;
             pb::ParticleEffect* mud = MudParticle.get();
@@ -466,14 +468,14 @@ void PlayerCar::ZoneStay(pb::BoxCollider& other) {
             }
         }
     }
-    if (tag == "RedArea") {
+    if (tag == tags::RedArea) {
         OnRedArea = true;
     }
 }
 
 void PlayerCar::ZoneLeave(pb::BoxCollider& other) {
     const std::string& tag = other.object().tag();
-    if (tag == "OilyRoad") {
+    if (tag == tags::OilyRoad) {
         if (pb::PhysicsBody* body = rb.get()) {
             body->drag = kRoadDrag;
             if (body->velocity.z > kMudStopAbove) {
@@ -483,7 +485,7 @@ void PlayerCar::ZoneLeave(pb::BoxCollider& other) {
             }
         }
     }
-    if (tag == "RedArea") {
+    if (tag == tags::RedArea) {
         OnRedArea = false;
     }
     if (IsAmbientSound(tag)) {

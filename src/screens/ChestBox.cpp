@@ -5,6 +5,7 @@
 #include "audio/Sfx.h"
 #include "boot/SavedKeys.h"
 #include "boot/SavedNumbers.h"
+#include "boot/Sounds.h"
 #include "car/PlayerCar.h"
 #include "platform/content/Declaration.h"
 #include "platform/core/World.h"
@@ -45,7 +46,7 @@ void ChestBox::Tapped() {
     if (PlayerCar* car = PlayerCar::instance.get()) {
         StartSequence("ActiveComplete", car->ActiveComplete());
     }
-    sfx::Play("ChestOpen");
+    sfx::Play(sounds::ChestOpen);
 }
 
 pb::Sequence ChestBox::CoinCounter() {

@@ -6,6 +6,7 @@
 #include "audio/Sfx.h"
 #include "boot/SavedKeys.h"
 #include "boot/SavedNumbers.h"
+#include "boot/Sounds.h"
 #include "platform/content/Declaration.h"
 #include "platform/core/World.h"
 #include "platform/store/ProgressStore.h"
@@ -101,7 +102,7 @@ void RewardedBox::Btn_Click(int value) {
     if (pb::Image* open = At(UnLockChest, value)) {
         open->object().SetActive(true);
     }
-    sfx::PlayComplete("ChestOpen");
+    sfx::PlayComplete(sounds::ChestOpen);
 }
 
 void RewardedBox::AddCoins(int n) const {

@@ -5,6 +5,8 @@
 #include "ads/AdsManager.h"
 #include "boot/GameManager.h"
 #include "boot/SavedKeys.h"
+#include "boot/Scenes.h"
+#include "boot/Tags.h"
 #include "platform/content/Declaration.h"
 #include "platform/core/World.h"
 #include "platform/store/ProgressStore.h"
@@ -13,9 +15,6 @@
 namespace pullback {
 
 namespace {
-
-constexpr int kTutorialScene = 1;
-constexpr int kGameScene = 2;
 
 void Show(const pb::Ref<pb::SceneObject>& object, bool shown) {
     if (pb::SceneObject* o = object.get()) {
@@ -51,7 +50,7 @@ void UI_Handler::Begin() {
 }
 
 void UI_Handler::getEndPoint() {
-    pb::SceneObject* car = world().FindWithTag("Car");
+    pb::SceneObject* car = world().FindWithTag(tags::Car);
     pb::SceneObject* winPoint = world().Find("PlayerWinPoint");
     player = car;
     endPoint = winPoint;
@@ -92,14 +91,14 @@ void UI_Handler::Btn_Click(const std::string& name) {
         }
     } else if (name == "Restart") {
         if (store.GetInt(keys::Tutorial) == 0) {
-            world().LoadScene(kTutorialScene);
+            world().LoadScene(scenes::Tutorial);
             return;
         }
         // The scene loads at once; the advert does not hold it up.
         if (LevelManager::PlayedLevel(world()) >= 3) {
             AskAlternateAd();
         }
-        world().LoadScene(kGameScene);
+        world().LoadScene(scenes::Game);
     } else if (name == "Back") {
         if (!GameManager::checkstart) {
             Show(startPanel, true);

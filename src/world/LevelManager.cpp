@@ -5,6 +5,7 @@
 
 #include "boot/SavedKeys.h"
 #include "boot/SavedNumbers.h"
+#include "boot/Tags.h"
 #include "platform/content/Declaration.h"
 #include "platform/core/World.h"
 #include "platform/store/ProgressStore.h"
@@ -81,9 +82,9 @@ pb::Sequence LevelManager::Spawn_Coin_Star() {
     // By now the road (and the markers its chunks carry) has been laid.
     co_await pb::Wait{0.5};
     std::vector<pb::SceneObject*> found;
-    PlaceRows(world(), "CoinPoint", CoinRow, CoinPoints, found);
-    PlaceRows(world(), "StarPoint", StarRow, StarPoints, found);
-    pb::SceneObject* keyPoint = world().FindWithTag("Key");
+    PlaceRows(world(), tags::CoinPoint, CoinRow, CoinPoints, found);
+    PlaceRows(world(), tags::StarPoint, StarRow, StarPoints, found);
+    pb::SceneObject* keyPoint = world().FindWithTag(tags::Key);
     if (keyPoint != nullptr && Key) {
         world().Instantiate(*Key.root, keyPoint->position(), keyPoint->rotation());
     }

@@ -134,20 +134,27 @@ TEST_F(AudioManagerTest, StopEndsOnlyAPlayingEntry) {
     EXPECT_TRUE(Player(audio, 1).isPlaying());
 }
 
-TEST_F(AudioManagerTest, NamesMatchExactlyAndUnknownOnesDoNothing) {
+TEST_F(AudioManagerTest, NamesMatchExactlyAndUnknownOnesDoNothingButAreLoggedOnce) {
     AudioManager& audio = Registry({Entry("Coin", 1, false), Entry("Bg", 10, true)});
     audio.play("Bg");
     sounds.events.clear();
-    for (const char* name : {"coin", "COIN", "Coin ", "bg", "", "Missing"}) {
-        SCOPED_TRACE(std::string("\"") + name + "\"");
-        audio.play(name);
-        audio.playComplete(name);
-        audio.stop(name);
-        EXPECT_TRUE(sounds.events.empty());
-        EXPECT_TRUE(Player(audio, 1).isPlaying());
-        EXPECT_FALSE(Player(audio, 0).isPlaying());
+    const std::vector<std::string> unknown = {"coin", "COIN", "Coin ", "bg", "", "Missing"};
+    for (int round = 0; round < 2; ++round) {
+        for (const std::string& name : unknown) {
+            SCOPED_TRACE("\"" + name + "\"");
+            audio.play(name);
+            audio.playComplete(name);
+            audio.stop(name);
+            EXPECT_TRUE(sounds.events.empty());
+            EXPECT_TRUE(Player(audio, 1).isPlaying());
+            EXPECT_FALSE(Player(audio, 0).isPlaying());
+        }
     }
-    EXPECT_TRUE(logLines.empty()) << "silent on unknown names: " << logLines.front();
+    std::vector<std::string> expected;
+    for (const std::string& name : unknown) {
+        expected.push_back("error: AudioManager: no sound named \"" + name + "\"");
+    }
+    EXPECT_EQ(logLines, expected) << "each unknown name once, however often it is asked for";
 }
 
 TEST_F(AudioManagerTest, OnlyTheFirstOfTwoEntriesWithOneNameIsPlayed) {

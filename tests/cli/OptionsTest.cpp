@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../../apps/cli/Options.h"
+#include "cli/Options.h"
 
 namespace pb::cli {
 namespace {

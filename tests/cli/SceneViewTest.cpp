@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../../apps/cli/SceneView.h"
+#include "cli/SceneView.h"
 #include "platform/effects/Animation.h"
 #include "platform/physics/PhysicsBody.h"
 #include "support/GameFixture.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../../apps/cli/Script.h"
+#include "cli/Script.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/Behaviour.h"
 

@@ -1,5 +1,6 @@
-// The trace's last line holds the whole store, in key order, however many keys
-// a save has collected.
+// The trace: its last line holds the whole store, in key order, however many
+// keys a save has collected; of the engine's trigger contacts it keeps only
+// the car's, naming the other side.
 
 #include <cstdint>
 #include <sstream>
@@ -10,7 +11,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "../../apps/cli/Trace.h"
+#include "cli/Trace.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
 
 namespace pb::cli {
 namespace {
@@ -41,6 +45,46 @@ TEST(CliTrace, EndLineHoldsEveryKeyInOrder) {
     }
     EXPECT_TRUE(line["car"].is_null());
 }
+
+struct ZoneCase {
+    const char* label;
+    const char* tagA;
+    const char* tagB;
+    const char* line;  // what follows the line's head, or "" for no line
+};
+
+class TraceZones : public ::testing::TestWithParam<ZoneCase> {};
+
+TEST_P(TraceZones, OnlyTheCarsContactsMakeALine) {
+    const ZoneCase& c = GetParam();
+    ComponentRegistry registry;
+    Log log;
+    World world(registry, log);
+    SceneObject& a = world.CreateObject("A");
+    a.SetTag(c.tagA);
+    SceneObject& b = world.CreateObject("B");
+    b.SetTag(c.tagB);
+    std::ostringstream out;
+    {
+        Trace trace(out);
+        trace.ZoneContactBegan(a, b);
+        trace.Flush();
+    }
+    const std::string text = out.str();
+    if (*c.line == '\0') {
+        EXPECT_EQ(text, "");
+    } else {
+        EXPECT_EQ(text, std::string(R"({"t":0.0,"f":0,"type":"zone",)") + c.line + "}\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TraceZones,
+    ::testing::Values(ZoneCase{"CarFirst", "Car", "Coin", R"("name":"B","tag":"Coin")"},
+                      ZoneCase{"CarSecond", "Finish", "Car", R"("name":"A","tag":"Finish")"},
+                      ZoneCase{"NoCar", "Coin", "Finish", ""},
+                      ZoneCase{"CaseMatters", "car", "Coin", ""}),
+    [](const ::testing::TestParamInfo<ZoneCase>& c) { return std::string(c.param.label); });
 
 }  // namespace
 }  // namespace pb::cli

@@ -13,6 +13,10 @@
 #include <nlohmann/json.hpp>
 
 #include "audio/AudioManager.h"
+#include "boot/Scenes.h"
+#include "boot/Sounds.h"
+#include "boot/Tags.h"
+#include "platform/content/SceneList.h"
 #include "platform/physics/PhysicsBody.h"
 #include "support/GameFixture.h"
 #include "world/LevelManager.h"
@@ -34,7 +38,10 @@ nlohmann::json ReadJson(const fs::path& file) {
     return nlohmann::json::parse(in, nullptr, false);
 }
 
-std::string SceneFile(int index) { return kContent + "/" + pb::World::SceneFileName(index); }
+std::string SceneFile(int index) {
+    std::vector<pb::ContentError> errors;
+    return kContent + "/" + pb::SceneList::Read(kContent, errors).FileName(index);
+}
 
 std::string Describe(const std::vector<pb::ContentError>& errors) {
     std::string text;
@@ -68,14 +75,15 @@ bool EndsARun(const pb::SceneObject& o) {
     return tags.count(o.tag()) > 0 || o.name() == "MoveUp";
 }
 
-struct SceneCase {
-    int index;
-    const char* name;
-};
+TEST(ContentTest, TheSceneListNamesTheGamesScenesInBuildOrder) {
+    std::vector<pb::ContentError> errors;
+    const pb::SceneList list = pb::SceneList::Read(kContent, errors);
+    EXPECT_TRUE(errors.empty()) << Describe(errors);
+    EXPECT_EQ(list.size(), static_cast<int>(scenes::All.size()));
+}
 
 TEST(ContentTest, EverySceneBuildsWithoutMistakes) {
-    const SceneCase cases[] = {{0, "BootScene"}, {1, "TutorialScene"}, {2, "GameScene"}};
-    for (const auto& c : cases) {
+    for (const auto& c : scenes::All) {
         SCOPED_TRACE(c.name);
         nlohmann::json scene = ReadJson(SceneFile(c.index));
         ASSERT_FALSE(scene.is_discarded()) << SceneFile(c.index) << " is not JSON";
@@ -92,10 +100,38 @@ TEST(ContentTest, EverySceneBuildsWithoutMistakes) {
     }
 }
 
+// Every "tag" in a JSON tree.
+void CollectTags(const nlohmann::json& json, std::set<std::string>& out) {
+    if (json.is_object()) {
+        for (const auto& [key, value] : json.items()) {
+            if (key == "tag" && value.is_string()) {
+                out.insert(value.get<std::string>());
+            }
+            CollectTags(value, out);
+        }
+    } else if (json.is_array()) {
+        for (const auto& value : json) {
+            CollectTags(value, out);
+        }
+    }
+}
+
+TEST(ContentTest, EveryTagTheCodeLooksForIsCarriedBySomething) {
+    std::set<std::string> carried;
+    for (const auto& entry : fs::recursive_directory_iterator(kContent)) {
+        if (entry.path().extension() == ".json") {
+            CollectTags(ReadJson(entry.path()), carried);
+        }
+    }
+    for (const char* tag : tags::All) {
+        EXPECT_TRUE(carried.count(tag)) << "no object in the content is tagged \"" << tag << "\"";
+    }
+}
+
 TEST(ContentTest, EveryTemplateAndPartIsUsedByAScene) {
     std::set<std::string> used;
-    for (int index = 0; index < 3; ++index) {
-        nlohmann::json scene = ReadJson(SceneFile(index));
+    for (const auto& c : scenes::All) {
+        nlohmann::json scene = ReadJson(SceneFile(c.index));
         for (const auto& t : scene.value("templates", nlohmann::json::array())) {
             used.insert(t.get<std::string>());
         }
@@ -151,6 +187,11 @@ TEST_F(ContentSceneTest, SoundRegistryNamesEverySoundTheGamePlays) {
             EXPECT_GT(it->clip.length, 0.05f) << e.name;
             EXPECT_LE(it->clip.length, 3.0f) << e.name << " is long for a one-shot";
         }
+    }
+    for (const char* name : sounds::All) {
+        EXPECT_TRUE(std::any_of(audio->sounds.begin(), audio->sounds.end(),
+                                [&](const Sound& s) { return s.SoundName == name; }))
+            << "the code plays \"" << name << "\" but the registry has no such entry";
     }
 }
 

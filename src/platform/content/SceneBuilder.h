@@ -47,7 +47,6 @@ class SceneBuilder {
     void BuildComponent(const nlohmann::json& json, SceneObject& object, FieldContext& ctx);
     void ReadSettings(const nlohmann::json& json, SceneSettings& settings, FieldContext& ctx);
     void ResolveRefs(FileTree& tree, const Result& result);
-    bool ReadJson(const std::string& file, nlohmann::json& out, std::vector<ContentError>& errors);
 
     World& world_;
     std::vector<Component*> built_;

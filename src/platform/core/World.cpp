@@ -432,22 +432,20 @@ void World::CompactLists() {
 
 // ---------------------------------------------------------------- scenes
 
-std::string World::SceneFileName(int index) {
-    switch (index) {
-        case 0:
-            return "boot.scene.json";
-        case 1:
-            return "tutorial.scene.json";
-        case 2:
-            return "game.scene.json";
-        default:
-            return "scene" + std::to_string(index) + ".scene.json";
+void World::SetContentDir(std::string dir) {
+    contentDir_ = std::move(dir);
+    sceneListErrors_.clear();
+    sceneList_ = SceneList::Read(contentDir_, sceneListErrors_);
+    for (const auto& e : sceneListErrors_) {
+        log_->Error(e.ToString());
     }
 }
 
-bool World::LoadSceneNow(int index) {
-    return LoadSceneFile(contentDir_ + "/" + SceneFileName(index), index);
+std::string World::SceneFile(int index) const {
+    return contentDir_ + "/" + sceneList_.FileName(index);
 }
+
+bool World::LoadSceneNow(int index) { return LoadSceneFile(SceneFile(index), index); }
 
 bool World::LoadSceneFile(const std::string& file, int index) {
     if (inFrame_) {

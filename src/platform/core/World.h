@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/content/ComponentRegistry.h"
+#include "platform/content/SceneList.h"
 #include "platform/content/SceneSettings.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Log.h"
@@ -98,8 +99,13 @@ class World {
     const std::vector<Behaviour*>& behaviours() const { return behaviours_; }
 
     // --- scenes
-    void SetContentDir(std::string dir) { contentDir_ = std::move(dir); }
+    // Also reads the folder's build list of scenes; its mistakes are logged.
+    void SetContentDir(std::string dir);
     const std::string& contentDir() const { return contentDir_; }
+    // The file that build index `index` loads, with the content folder.
+    std::string SceneFile(int index) const;
+    const SceneList& sceneList() const { return sceneList_; }
+    const std::vector<ContentError>& sceneListErrors() const { return sceneListErrors_; }
     // Takes effect at the end of the frame.
     void LoadScene(int index) { pendingScene_ = index; }
     // Loads now (boot, tests). On bad content nothing of the new scene
@@ -113,7 +119,6 @@ class World {
     const SceneSettings& settings() const { return settings_; }
     SceneSettings& settings() { return settings_; }
     const std::vector<ContentError>& lastErrors() const { return lastErrors_; }
-    static std::string SceneFileName(int index);
     // Builds a scene file without starting anything; returns what is wrong with it.
     std::vector<ContentError> CheckSceneFile(const std::string& file);
 
@@ -206,6 +211,8 @@ class World {
     bool inFrame_ = false;  // hooks may be running: from the start of Frame to its scene load
 
     std::string contentDir_ = "content";
+    SceneList sceneList_;
+    std::vector<ContentError> sceneListErrors_;
     int pendingScene_ = -1;
     int sceneIndex_ = -1;
     std::string sceneName_;

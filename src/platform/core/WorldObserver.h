@@ -21,8 +21,8 @@ class WorldObserver {
     virtual void TextChanged(const Text& /*text*/) {}
     virtual void SoundChanged(const SoundSource& /*source*/, bool /*playing*/) {}
     virtual void Spawned(const SceneObject& /*source*/, const SceneObject& /*copy*/) {}
-    // A trigger contact of the object tagged "Car" began.
-    virtual void CarZoneEntered(const SceneObject& /*zone*/) {}
+    // A trigger contact began, told once per pair before either side's ZoneEnter.
+    virtual void ZoneContactBegan(const SceneObject& /*a*/, const SceneObject& /*b*/) {}
 };
 
 }  // namespace pb

@@ -209,11 +209,7 @@ void PhysicsSystem::DispatchTriggers() {
         }
         SceneObject& oa = a->object();
         SceneObject& ob = b->object();
-        if (oa.tag() == "Car") {
-            world_.observer().CarZoneEntered(ob);
-        } else if (ob.tag() == "Car") {
-            world_.observer().CarZoneEntered(oa);
-        }
+        world_.observer().ZoneContactBegan(oa, ob);
         sidesTold_ = 1;
         ToBehaviours(oa, [&](Behaviour& x) { x.ZoneEnter(*b); });
         if (stillTouching(p)) {

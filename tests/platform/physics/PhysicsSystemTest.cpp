@@ -25,6 +25,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 struct Hit {
@@ -384,22 +385,27 @@ TEST_F(PhysicsTriggers, TearingTheWorldDownCallsNoHooks) {
 
 class ZoneWatcher : public WorldObserver {
   public:
-    void CarZoneEntered(const SceneObject& zone) override { zones.push_back(zone.name()); }
-    std::vector<std::string> zones;
+    void ZoneContactBegan(const SceneObject& a, const SceneObject& b) override {
+        contacts.push_back(a.name() + " " + b.name());
+    }
+    std::vector<std::string> contacts;
 };
 
-TEST_F(PhysicsTriggers, TheObserverHearsOfEachZoneTheCarEnters) {
+TEST_F(PhysicsTriggers, TheObserverHearsOfEachTriggerContactOnceWhenItBegins) {
     ZoneWatcher watcher;
     world->SetObserver(&watcher);
     Box("Coin", {0, 0, 0}, Body::None, true);
     Box("Finish", {0, 0, 0.5f}, Body::None, true);
-    Box("Other", {0, 0, 0}, Body::Kinematic);
-    SceneObject& car = Box("Player", {5, 0, 0}, Body::Kinematic);
-    car.SetTag("Car");
+    Box("Wall", {0, 0, -0.5f}, Body::None, false);
+    SceneObject& mover = Box("Mover", {5, 0, 0}, Body::Kinematic);
     Steps(1);
-    car.SetPosition({0, 0, 0});
+    EXPECT_THAT(watcher.contacts, IsEmpty());
+    mover.SetPosition({0, 0, 0});
     Steps(3);
-    EXPECT_THAT(watcher.zones, ElementsAre("Coin", "Finish")) << "once each, only the car's";
+    ASSERT_EQ(watcher.contacts.size(), 2u) << "once per pair, solid contacts not at all";
+    for (const std::string& pair : watcher.contacts) {
+        EXPECT_THAT(pair, HasSubstr("Mover"));
+    }
     world->SetObserver(nullptr);
 }
 
