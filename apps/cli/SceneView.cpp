@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "RunFlags.h"
+#include "boot/Tags.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/effects/Animation.h"
@@ -49,7 +50,7 @@ bool IsDeadly(const SceneObject& object) {
 }
 
 SceneView::SceneView(World& world) : world_(&world) {
-    if (SceneObject* car = world.FindWithTag("Car")) {
+    if (SceneObject* car = world.FindWithTag(pullback::tags::Car)) {
         car_ = car->ref();
         if (const auto* box = car->Get<BoxCollider>()) {
             carHalfLength_ = box->size.z * car->lossyScale().z / 2;

@@ -1,6 +1,7 @@
 #include "Session.h"
 
 #include "RunFlags.h"
+#include "boot/Tags.h"
 #include "platform/input/InputState.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/store/MemoryProgressStore.h"
@@ -62,7 +63,7 @@ void Session::Abandon() {
 }
 
 std::optional<CarState> Session::Car() const {
-    SceneObject* car = world_->FindWithTag("Car");
+    SceneObject* car = world_->FindWithTag(pullback::tags::Car);
     if (car == nullptr) {
         return std::nullopt;
     }

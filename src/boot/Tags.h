@@ -35,6 +35,8 @@ inline constexpr const char* RedArea = "RedArea";
 inline constexpr const char* TrafficSound = "TrafficSound";
 inline constexpr const char* TrainSound = "TrainSound";
 inline constexpr const char* GateSound = "GateSound";
+// Where crossing traffic leaves the road.
+inline constexpr const char* EndPoint = "EndPoint";
 
 inline constexpr std::array All{
     Car,   MainCamera, Effects,  Coin,      Star,         Key,         CoinPoint, StarPoint, Hurdle,

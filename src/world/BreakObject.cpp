@@ -1,5 +1,6 @@
 #include "world/BreakObject.h"
 
+#include "boot/Tags.h"
 #include "car/PlayerCar.h"
 #include "platform/content/Declaration.h"
 #include "platform/physics/PhysicsBody.h"
@@ -15,7 +16,7 @@ void BreakObject::ZoneEnter(pb::BoxCollider& other) {
         return;
     }
     pb::SceneObject& entering = other.object();
-    if (entering.tag() == "Car") {
+    if (entering.tag() == tags::Car) {
         const PlayerCar* car = entering.Get<PlayerCar>();
         pb::PhysicsBody* body = entering.Get<pb::PhysicsBody>();
         if (car != nullptr && car->hurdleCrack && body != nullptr) {

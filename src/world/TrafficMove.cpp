@@ -1,6 +1,7 @@
 #include "world/TrafficMove.h"
 
 #include "boot/GameManager.h"
+#include "boot/Tags.h"
 #include "platform/content/Declaration.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsBody.h"
@@ -20,7 +21,7 @@ void TrafficMove::Tick() {
 }
 
 void TrafficMove::ZoneEnter(pb::BoxCollider& other) {
-    if (other.object().tag() == "EndPoint") {
+    if (other.object().tag() == tags::EndPoint) {
         world().Destroy(object());
     }
 }
