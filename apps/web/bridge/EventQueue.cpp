@@ -73,9 +73,9 @@ void EventQueue::Spawned(const SceneObject& source, const SceneObject& copy) {
     }
 }
 
-void EventQueue::CarZoneEntered(const SceneObject& zone) {
+void EventQueue::ZoneContactBegan(const SceneObject& a, const SceneObject& b) {
     if (next_ != nullptr) {
-        next_->CarZoneEntered(zone);
+        next_->ZoneContactBegan(a, b);
     }
 }
 

@@ -38,7 +38,7 @@ class EventQueue final : public WorldObserver {
     void TextChanged(const Text& text) override;
     void SoundChanged(const SoundSource& source, bool playing) override;
     void Spawned(const SceneObject& source, const SceneObject& copy) override;
-    void CarZoneEntered(const SceneObject& zone) override;
+    void ZoneContactBegan(const SceneObject& a, const SceneObject& b) override;
     void LogLine(LogLevel level, std::string_view text);
     void InterfaceChanged();
     void Name(std::int32_t id, std::string_view name);

@@ -11,6 +11,7 @@
 
 #include "WebGame.h"
 #include "boot/GameManager.h"
+#include "boot/Tags.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/PhysicsBody.h"
 
@@ -89,7 +90,7 @@ EMSCRIPTEN_KEEPALIVE int pb_run_flags() {
 // Has car, position xyz, velocity xyz.
 EMSCRIPTEN_KEEPALIVE const float* pb_car() {
     carState[0] = 0;
-    if (const pb::SceneObject* car = game->world().FindWithTag("Car")) {
+    if (const pb::SceneObject* car = game->world().FindWithTag(pullback::tags::Car)) {
         pb::Vec3 p = car->position();
         pb::Vec3 v;
         if (const auto* body = car->Get<pb::PhysicsBody>()) {

@@ -15,6 +15,7 @@
 #include "../../cli/TracingStore.h"
 #include "WebGame.h"
 #include "boot/GameTypes.h"
+#include "boot/Tags.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/InputState.h"
 #include "platform/physics/PhysicsBody.h"
@@ -28,7 +29,7 @@ using namespace pb::cli;
 constexpr double kFrameTime = 1.0 / kFramesPerSecond;
 
 std::optional<CarState> Car(World& world) {
-    SceneObject* car = world.FindWithTag("Car");
+    SceneObject* car = world.FindWithTag(pullback::tags::Car);
     if (car == nullptr) {
         return std::nullopt;
     }
