@@ -2,12 +2,17 @@ import { fileURLToPath } from 'node:url';
 import { resolve } from 'node:path';
 import { defineConfig } from 'vite';
 
+import { install } from './tools/install';
+import { precache } from './tools/precache';
+
 // The module built by the `web` CMake preset; PULLBACK_WEB_BUILD points elsewhere.
 const here = fileURLToPath(new URL('.', import.meta.url));
 const moduleDir = process.env.PULLBACK_WEB_BUILD ?? resolve(here, '../../build/web');
 
 export default defineConfig({
   base: './',
+  // The manifest and icons first: the precache lists every file written before it.
+  plugins: [install(), precache(resolve(here, 'tools/sw-template.js'))],
   resolve: {
     alias: { '@pullback/module': resolve(moduleDir, 'pullback_web.mjs') },
   },

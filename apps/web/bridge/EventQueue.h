@@ -46,6 +46,7 @@ class EventQueue final : public WorldObserver {
     const std::int32_t* records() const { return records_.data(); }
     int count() const { return static_cast<int>(records_.size() / kEventFields); }
     const char* texts() const { return texts_.data(); }
+    int textSize() const { return static_cast<int>(texts_.size()); }
     // True once after interface objects came or went (a scene load, a copy with a layout).
     bool TakeInterfaceChange() {
         bool changed = interfaceChanged_;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <string_view>
 
 #include <emscripten/emscripten.h>
 
@@ -13,6 +14,7 @@
 #include "boot/GameManager.h"
 #include "boot/Tags.h"
 #include "platform/core/SceneObject.h"
+#include "platform/effects/SoundSource.h"
 #include "platform/physics/PhysicsBody.h"
 
 namespace {
@@ -21,6 +23,8 @@ namespace {
 std::unique_ptr<pb::web::WebGame> game;
 float carState[7];
 float objectState[4];
+float soundState[5];
+const pb::SoundSource* lastSound = nullptr;
 
 }  // namespace
 
@@ -79,6 +83,42 @@ EMSCRIPTEN_KEEPALIVE int pb_ui_count() { return game->ui().count(); }
 EMSCRIPTEN_KEEPALIVE int pb_store_take_change() { return game->store().TakeChange() ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE const char* pb_store_values() { return game->store().values().c_str(); }
 EMSCRIPTEN_KEEPALIVE void pb_flush() { game->Flush(); }
+
+// What a sound event's player plays: has it, volume, pitch, loop, clip length.
+// The sound is named by its event (object handle and the name in the event
+// texts); pb_sound_clip and pb_sound_synth then give its clip's name and hint.
+EMSCRIPTEN_KEEPALIVE const float* pb_sound(int index, int generation, int textOffset,
+                                           int textLength) {
+    std::fill(std::begin(soundState), std::end(soundState), 0.0f);
+    lastSound = nullptr;
+    const auto& events = game->events();
+    if (textOffset < 0 || textLength < 0 || textOffset + textLength > events.textSize()) {
+        return soundState;
+    }
+    std::string_view name(events.texts() + textOffset, static_cast<std::size_t>(textLength));
+    for (const auto& object : game->world().objects()) {
+        const pb::Handle h = object->handle();
+        if (static_cast<int>(h.index) != index || static_cast<int>(h.generation) != generation) {
+            continue;
+        }
+        for (const auto& c : object->components()) {
+            const auto* s = dynamic_cast<const pb::SoundSource*>(c.get());
+            if (s != nullptr && s->displayName() == name) {
+                lastSound = s;
+                float values[] = {1, s->volume, s->pitch, s->loop ? 1.0f : 0.0f, s->clip.length};
+                std::copy(std::begin(values), std::end(values), soundState);
+                return soundState;
+            }
+        }
+    }
+    return soundState;
+}
+EMSCRIPTEN_KEEPALIVE const char* pb_sound_clip() {
+    return lastSound != nullptr ? lastSound->clip.name.c_str() : "";
+}
+EMSCRIPTEN_KEEPALIVE const char* pb_sound_synth() {
+    return lastSound != nullptr ? lastSound->clip.synth.c_str() : "";
+}
 
 // For the page's test hook.
 EMSCRIPTEN_KEEPALIVE int pb_scene_index() { return game->world().sceneIndex(); }

@@ -35,6 +35,16 @@ export interface PullbackModule {
   _pb_scene_index(): number;
   _pb_run_flags(): number;
   _pb_car(): number;
+  _pb_sound(index: number, generation: number, textOffset: number, textLength: number): number;
+  _pb_sound_clip(): number;
+  _pb_sound_synth(): number;
+}
+
+export interface SoundInfo {
+  clip: { name: string; length: number; synth: string };
+  volume: number;
+  pitch: number;
+  loop: boolean;
 }
 
 // Field counts of the records (see RenderState.h, UiModel.h, EventQueue.h).
@@ -180,6 +190,22 @@ export class Bridge {
   }
   eventText(offset: number, length: number): string {
     return length === 0 ? '' : this.m.UTF8ToString(this.m._pb_event_texts() + offset, length);
+  }
+  // The player of a sound event (its object, and its name at that place in the texts), or null when it is gone.
+  soundInfo(index: number, generation: number, textOffset: number, textLength: number): SoundInfo | null {
+    const o = this.m._pb_sound(index, generation, textOffset, textLength) >> 2;
+    const f = this.f32;
+    if (f[o] !== 1) return null;
+    return {
+      clip: {
+        name: this.m.UTF8ToString(this.m._pb_sound_clip()),
+        length: f[o + 4],
+        synth: this.m.UTF8ToString(this.m._pb_sound_synth()),
+      },
+      volume: f[o + 1],
+      pitch: f[o + 2],
+      loop: f[o + 3] === 1,
+    };
   }
   clearEvents(): void {
     this.m._pb_events_clear();

@@ -1,8 +1,10 @@
 // One running game on the page: the bridge, the world, the interface and the
 // saved record, and what happens after each frame (events read, interface
 // and world drawn, progress written when it changed).
+import { SoundBoard } from './audio/SoundBoard';
 import { AdOutcome, Bridge, EVENT_FIELDS, EventKind } from './bridge';
 import { Input } from './input';
+import { Haptics } from './phone/Haptics';
 import { ProgressRecord } from './storage';
 import { Stage } from './stage';
 import { Interface, type UiNode } from './ui';
@@ -13,6 +15,9 @@ export class Game {
   readonly ui: Interface;
   readonly input: Input;
   private advertShown = false;
+  private runBits = 0;
+  // Told each time the interface was built again (the page's own elements go back in).
+  readonly rebuilt: Array<() => void> = [];
 
   constructor(
     readonly bridge: Bridge,
@@ -21,6 +26,8 @@ export class Game {
     canvas: HTMLCanvasElement,
     uiRoot: HTMLElement,
     private readonly advert: HTMLElement,
+    readonly sound: SoundBoard,
+    readonly haptics: Haptics,
   ) {
     this.world = new WorldView(canvas);
     this.input = new Input(bridge, stage);
@@ -71,11 +78,21 @@ export class Game {
     this.ui.update(this.bridge);
     if (draw) this.world.draw(this.bridge, dt);
     this.saveIfChanged();
+    this.feelRun();
     const showing = this.bridge.advertShowing();
     if (showing !== this.advertShown) {
       this.advertShown = showing;
       this.advert.hidden = !showing;
     }
+  }
+
+  // A buzz when the run fails (a crash) and when it completes.
+  private feelRun(): void {
+    const bits = this.bridge.m._pb_run_flags();
+    const rose = bits & ~this.runBits;
+    this.runBits = bits;
+    if (rose & 2) this.haptics.crash();
+    if (rose & 4) this.haptics.finish();
   }
 
   private saveIfChanged(): void {
@@ -116,8 +133,14 @@ export class Game {
         case EventKind.Name:
           this.world.setName(r[o + 3], b.eventText(r[o + 4], r[o + 5]));
           break;
-        case EventKind.Sound:
-          break; // heard in a later version of the page
+        case EventKind.Sound: {
+          const name = b.eventText(r[o + 4], r[o + 5]);
+          const key = `${r[o + 1]}:${r[o + 2]}:${name}`;
+          const info = r[o + 3] === 1 ? b.soundInfo(r[o + 1], r[o + 2], r[o + 4], r[o + 5]) : null;
+          if (info) this.sound.play({ key, ...info });
+          else this.sound.stop(key);
+          break;
+        }
       }
     }
     b.clearEvents();
@@ -128,6 +151,7 @@ export class Game {
     if (!done) {
       this.input.forget();
       this.ui.rebuild(this.bridge);
+      for (const listener of this.rebuilt) listener();
     }
     return true;
   }

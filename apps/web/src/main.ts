@@ -2,8 +2,11 @@
 // runs a frame per animation frame while the page is visible.
 import './styles.css';
 
+import { loadSwitches, SoundBoard } from './audio/SoundBoard';
 import { Bridge } from './bridge';
 import { Game } from './game';
+import { Haptics } from './phone/Haptics';
+import { Switches } from './phone/Switches';
 import { ProgressRecord } from './storage';
 import { Stage } from './stage';
 import { installTestHook } from './testHook';
@@ -27,6 +30,14 @@ async function start(): Promise<void> {
   const saved = record.load();
   record.askToPersist();
 
+  const sound = new SoundBoard(loadSwitches(localStorage));
+  const haptics = new Haptics();
+  // Browsers let a page make sound only from a player's gesture: the first touch.
+  const unlock = () => sound.unlock();
+  for (const kind of ['pointerdown', 'touchend', 'keydown']) {
+    window.addEventListener(kind, unlock, { capture: true, passive: true });
+  }
+
   const bridge = await Bridge.load();
   bridge.create(seedFrom(params), saved);
   const game = new Game(
@@ -36,7 +47,13 @@ async function start(): Promise<void> {
     document.getElementById('world') as HTMLCanvasElement,
     document.getElementById('ui')!,
     document.getElementById('advert')!,
+    sound,
+    haptics,
   );
+  const switches = new Switches(sound, haptics);
+  const uiRoot = document.getElementById('ui')!;
+  game.rebuilt.push(() => switches.placeIn(uiRoot));
+  switches.placeIn(uiRoot);
   if (!game.boot()) {
     throw new Error('the game content did not load');
   }
@@ -59,7 +76,9 @@ async function start(): Promise<void> {
     if (document.visibilityState === 'hidden') {
       cancelAnimationFrame(handle);
       game.flush();
+      sound.suspend();
     } else {
+      sound.resume();
       run();
     }
   });
@@ -67,6 +86,10 @@ async function start(): Promise<void> {
   run();
 
   if (testing) installTestHook(game, manualClock);
+  // After one visit the game starts without a network (see tools/sw-template.js).
+  if (import.meta.env.PROD && 'serviceWorker' in navigator) {
+    navigator.serviceWorker.register('./sw.js').catch((err) => console.warn('offline play is off:', err));
+  }
 }
 
 start().catch((err) => {

@@ -11,9 +11,14 @@ export class Stage {
   left = 0;
   top = 0;
   private listeners: Array<() => void> = [];
+  // Reads the notch and home-bar insets the page is drawn under (viewport-fit=cover).
+  private readonly safeArea: HTMLElement;
 
   constructor(element: HTMLElement) {
     this.element = element;
+    this.safeArea = document.createElement('div');
+    this.safeArea.className = 'safe-area-probe';
+    document.body.append(this.safeArea);
     const fit = () => this.fit();
     window.addEventListener('resize', fit);
     window.visualViewport?.addEventListener('resize', fit);
@@ -25,13 +30,19 @@ export class Stage {
   }
 
   private fit(): void {
-    const w = window.innerWidth;
-    const h = window.innerHeight;
+    // The stage keeps out of the insets; the bars around it may run under them.
+    const inset = getComputedStyle(this.safeArea);
+    const top = parseFloat(inset.paddingTop) || 0;
+    const right = parseFloat(inset.paddingRight) || 0;
+    const bottom = parseFloat(inset.paddingBottom) || 0;
+    const left = parseFloat(inset.paddingLeft) || 0;
+    const w = Math.max(1, window.innerWidth - left - right);
+    const h = Math.max(1, window.innerHeight - top - bottom);
     this.scale = Math.min(w / REF_WIDTH, h / REF_HEIGHT);
     const width = REF_WIDTH * this.scale;
     const height = REF_HEIGHT * this.scale;
-    this.left = Math.floor((w - width) / 2);
-    this.top = Math.floor((h - height) / 2);
+    this.left = Math.floor(left + (w - width) / 2);
+    this.top = Math.floor(top + (h - height) / 2);
     const s = this.element.style;
     s.left = `${this.left}px`;
     s.top = `${this.top}px`;

@@ -16,6 +16,10 @@ export interface TestHook {
   toClient(x: number, y: number): { x: number; y: number };
   // Client pixel where the first active object of that name shows, or null.
   screenOf(name: string): { x: number; y: number } | null;
+  // The sound context: "locked" before the first touch, then "running" or "suspended".
+  audio(): string;
+  // Sound players sounding now.
+  voices(): number;
   // The drawn colour at a client pixel, 0..255 each.
   pixel(x: number, y: number): number[];
 }
@@ -37,6 +41,8 @@ export function installTestHook(game: Game, manualClock: boolean): TestHook {
       for (let i = 0; i < frames; i++) game.frame(1 / 60, i === frames - 1);
     },
     toClient: (x, y) => game.stage.toClient(x, y),
+    audio: () => game.sound.state,
+    voices: () => game.sound.voiceCount,
     screenOf: (name) => {
       const m = game.bridge.m;
       const o = (m.ccall('pb_object_position', 'number', ['string'], [name]) as number) >> 2;

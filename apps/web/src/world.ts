@@ -7,6 +7,7 @@
 import * as THREE from 'three';
 
 import { Bridge, EFFECT_FIELDS, MESH_FIELDS, objectKey } from './bridge';
+import { prefersReducedMotion } from './phone/motion';
 import { Particles, lookOf, type EffectLook } from './particles';
 import { ShapeLibrary } from './shapes';
 import { REF_HEIGHT, REF_WIDTH } from './stage';
@@ -251,7 +252,8 @@ gl_Position = projectionMatrix * mvPosition;`,
       this.sun.target.updateMatrixWorld();
     }
     if (f[o + 11] !== this.skyId) this.setSky(f[o + 11]);
-    if (f[o + 12] === 1) {
+    // The bend sweeps the road past the eye: not for players who asked for less motion.
+    if (f[o + 12] === 1 && !prefersReducedMotion()) {
       this.bend.pivotZ.value = -f[o + 15];
       this.bend.amount.value = BEND;
     } else {
