@@ -20,6 +20,10 @@ export interface TestHook {
   audio(): string;
   // Sound players sounding now.
   voices(): number;
+  // The music and sound switches as the sound board holds them.
+  switches(): { music: boolean; sound: boolean };
+  // How far the world is bent now (0: flat).
+  bend(): number;
   // The drawn colour at a client pixel, 0..255 each.
   pixel(x: number, y: number): number[];
 }
@@ -43,6 +47,8 @@ export function installTestHook(game: Game, manualClock: boolean): TestHook {
     toClient: (x, y) => game.stage.toClient(x, y),
     audio: () => game.sound.state,
     voices: () => game.sound.voiceCount,
+    switches: () => ({ ...game.sound.switches }),
+    bend: () => game.world.bendAmount,
     screenOf: (name) => {
       const m = game.bridge.m;
       const o = (m.ccall('pb_object_position', 'number', ['string'], [name]) as number) >> 2;

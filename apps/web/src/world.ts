@@ -63,6 +63,10 @@ export class WorldView {
   private readonly s = new THREE.Vector3();
   private readonly c = new THREE.Color();
 
+  get bendAmount(): number {
+    return this.bend.amount.value;
+  }
+
   constructor(canvas: HTMLCanvasElement) {
     this.renderer = new THREE.WebGLRenderer({ canvas, antialias: true, powerPreference: 'high-performance' });
     this.renderer.setPixelRatio(Math.min(window.devicePixelRatio, 2));

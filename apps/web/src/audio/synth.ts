@@ -112,6 +112,9 @@ const NOTE = (semitones: number) => 261.63 * Math.pow(2, semitones / 12);
 // since the latest one.
 const sinceTick = (t: number, period: number) => t % period;
 
+// The tune's four chords of eight half-beat steps each.
+export const musicCycle = (n: HintNumbers) => (32 * 60) / (n.bpm ?? 120) / 2;
+
 const recipes: Record<string, Recipe> = {
   music(t, _i, c) {
     const beat = 60 / (c.n.bpm ?? 120);
@@ -176,7 +179,7 @@ const recipes: Record<string, Recipe> = {
     if (clatter) v += sinceTick(t, 1 / clatter) < 0.02 ? c.noise() * 0.3 : 0;
     const hornAt = c.length * 0.5;
     if (t > hornAt && t < hornAt + 0.6) {
-      for (const hz of c.n.hz) v += square(hz * t) * 0.08;
+      for (const hz of c.n.hz) if (hz !== clatter) v += square(hz * t) * 0.08;
     }
     return v;
   },
@@ -229,7 +232,13 @@ export function recipeName(hint: string): string {
 // each end of one-shots keeps them from clicking.
 export function renderClip(spec: ClipSpec, rate: number, loop = false): Float32Array<ArrayBuffer> {
   const n = parseHint(spec.synth);
-  const seconds = Math.max(0.02, Math.min(spec.length, MAX_RENDER_SECONDS));
+  const recipe = recipeName(spec.synth);
+  let seconds = Math.max(0.02, Math.min(spec.length, MAX_RENDER_SECONDS));
+  // A shortened tune still ends on the turn of its chord cycle, so it loops in time.
+  if (recipe === "music" && seconds < spec.length) {
+    const cycle = musicCycle(n);
+    seconds = cycle * Math.max(1, Math.floor(seconds / cycle));
+  }
   const count = Math.round(seconds * rate);
   const out = new Float32Array(count);
   const ctx: RenderContext = {
@@ -242,8 +251,8 @@ export function renderClip(spec: ClipSpec, rate: number, loop = false): Float32A
     phase: 0,
     hint: spec.synth,
   };
-  const recipe = recipes[recipeName(spec.synth)];
-  for (let i = 0; i < count; ++i) out[i] = recipe(i / rate, i, ctx);
+  const render = recipes[recipe];
+  for (let i = 0; i < count; ++i) out[i] = render(i / rate, i, ctx);
   const fade = Math.min(count >> 2, Math.round(rate * (loop ? 0.005 : 0.01)));
   for (let i = 0; i < fade; ++i) {
     const g = i / fade;

@@ -1,0 +1,191 @@
+// The browser game as a phone player expects it: sound unlocked by the first
+// touch, switches remembered, a buzz at the finish, less motion when asked,
+// play with no network after one visit, a strict content policy, and
+// screenshots of the main screens kept for people to look at.
+import assert from 'node:assert/strict';
+import { mkdirSync, statSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { describe, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+import { readScript } from './script.mjs';
+import { openGame, play, scripts, useBrowser } from './session.mjs';
+
+useBrowser();
+
+const here = dirname(fileURLToPath(import.meta.url));
+const shots = process.env.PULLBACK_ARTEFACTS ?? join(here, '..', '..', '..', 'build', 'artefacts', 'screenshots');
+const firstLaunch = readScript(join(scripts, 'first_launch.txt'));
+const tutorialFinish = readScript(join(scripts, 'tutorial_finish.txt'));
+
+// Counts the page's vibrations instead of making them.
+function recordBuzzes() {
+  window.__buzzes = [];
+  navigator.vibrate = (pattern) => {
+    window.__buzzes.push(pattern);
+    return true;
+  };
+}
+
+// Keeps every content-policy refusal the page meets.
+function recordViolations() {
+  window.__violations = [];
+  document.addEventListener('securitypolicyviolation', (e) => {
+    window.__violations.push(`${e.violatedDirective} ${e.blockedURI}`);
+  });
+}
+
+const switchText = (game, name) => game.page.locator(`[data-name="StartPanel"] [data-switch="${name}"]`).textContent();
+
+describe('the browser game on a phone', () => {
+  test('the first touch unlocks the sound; the music starts then and the run adds its sounds', async () => {
+    const game = await openGame();
+    await game.advance(72);
+    assert.equal(await game.hook('audio'), 'locked', 'no sound before the player touches the game');
+    assert.equal(await game.hook('voices'), 0);
+
+    await play(game, firstLaunch.slice(0, 1));
+    await game.page.locator('[data-name="PlayButton"]').click();
+    await game.page.waitForFunction(() => window.__pullback.audio() === 'running');
+    assert.ok((await game.hook('voices')) >= 1, 'the music plays from the unlock');
+
+    await play(game, firstLaunch.slice(2, -1));
+    await game.advance(30);
+    assert.ok((await game.hook('voices')) >= 2, 'the car is heard over the music');
+    assert.deepEqual(game.errors, []);
+    await game.context.close();
+  });
+
+  test('the music, sound and vibration switches sit on the start panel and survive reloads', async () => {
+    const game = await openGame({ setup: recordBuzzes });
+    await game.advance(72);
+    const names = await game.page.locator('[data-name="StartPanel"] [data-switch]').evaluateAll((l) => l.map((e) => e.dataset.switch));
+    assert.deepEqual(names, ['music', 'sound', 'haptics']);
+    for (const name of names) await game.page.locator(`[data-switch="${name}"]`).click();
+    assert.deepEqual(await game.hook('switches'), { music: false, sound: false });
+
+    const steps = [
+      [[], { music: 'Music: off', sound: 'Sound: off', haptics: 'Vibration: off' }],
+      [['music'], { music: 'Music: on', sound: 'Sound: off', haptics: 'Vibration: off' }],
+      [['sound', 'haptics'], { music: 'Music: on', sound: 'Sound: on', haptics: 'Vibration: on' }],
+    ];
+    for (const [flip, expected] of steps) {
+      for (const name of flip) await game.page.locator(`[data-switch="${name}"]`).click();
+      await game.reload();
+      await game.advance(72);
+      for (const [name, text] of Object.entries(expected)) {
+        assert.equal(await switchText(game, name), text, `after flipping ${flip}: ${name}`);
+      }
+    }
+    assert.equal(await game.flags().then((f) => f.checkstart), false, 'a switch does not start the run');
+    await game.page.locator('[data-name="PlayButton"]').click();
+    await game.advance(2);
+    assert.ok(!(await game.page.locator('[data-switch="music"]').isVisible()), 'the switches go with the start panel');
+    assert.deepEqual(game.errors, []);
+    await game.context.close();
+  });
+
+  test('the finish buzzes, unless vibration is switched off', async () => {
+    for (const [what, off] of [
+      ['vibration on', false],
+      ['vibration off', true],
+    ]) {
+      const game = await openGame({ setup: recordBuzzes });
+      if (off) {
+        await game.advance(72);
+        await game.page.locator('[data-switch="haptics"]').click();
+        await game.reload();
+      }
+      await play(game, tutorialFinish);
+      assert.equal((await game.flags()).checkComplete, true, `${what}: the tutorial is complete`);
+      const buzzes = await game.page.evaluate(() => window.__buzzes.length);
+      if (off) assert.equal(buzzes, 0, `${what}: no buzz`);
+      else assert.ok(buzzes >= 1, `${what}: the finish buzzes`);
+      await game.context.close();
+    }
+  });
+
+  test('the world bends around the finish, and stays flat for a player who asked for less motion', async () => {
+    for (const [motion, bent] of [
+      ['no-preference', true],
+      ['reduce', false],
+    ]) {
+      const game = await openGame({ options: { reducedMotion: motion } });
+      await play(game, tutorialFinish);
+      const bend = await game.hook('bend');
+      assert.equal(bend > 0, bent, `${motion}: bend ${bend}`);
+      await game.context.close();
+    }
+  });
+
+  test('after one visit the game starts with no network', async () => {
+    const game = await openGame();
+    await game.page.evaluate(() => navigator.serviceWorker.ready);
+    await game.page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    await game.context.setOffline(true);
+    await game.reload();
+    assert.equal(await game.page.evaluate(() => navigator.onLine), false, 'the page is offline');
+    await game.advance(72);
+    assert.equal(await game.scene(), 1);
+    assert.ok(await game.visible('StartPanel'));
+    await game.page.locator('[data-name="PlayButton"]').click();
+    await game.advance(2);
+    assert.equal((await game.flags()).checkstart, true, 'the game plays offline');
+    assert.deepEqual(game.errors, []);
+    await game.context.close();
+  });
+
+  test('the content policy is in force, nothing comes from another origin and the console stays clean', async () => {
+    const game = await openGame({ setup: recordViolations });
+    await play(game, tutorialFinish);
+    assert.ok(await game.visible('CompletePanel'));
+    const { origins, violations } = await game.page.evaluate(() => ({
+      origins: [...new Set(performance.getEntriesByType('resource').map((e) => new URL(e.name).origin))],
+      violations: window.__violations.slice(),
+    }));
+    assert.deepEqual(violations, [], 'the game itself keeps to the policy');
+    const own = new URL(game.page.url()).origin;
+    assert.deepEqual(origins.filter((o) => o !== own), [], 'every file is the game’s own');
+
+    // Code the game did not ship is refused: an inline script and a script from elsewhere.
+    const ran = await game.page.evaluate(async () => {
+      window.__ran = [];
+      const inline = document.createElement('script');
+      inline.textContent = 'window.__ran.push("inline")';
+      document.head.append(inline);
+      const foreign = document.createElement('script');
+      foreign.src = 'https://example.com/x.js';
+      document.head.append(foreign);
+      await new Promise((done) => setTimeout(done, 50));
+      return { ran: window.__ran, refused: window.__violations.map((v) => v.split(' ')[0]) };
+    });
+    assert.deepEqual(ran.ran, []);
+    assert.ok(ran.refused.filter((d) => d.startsWith('script-src')).length >= 2, `refused: ${ran.refused}`);
+    // Only the refusals just provoked reached the console.
+    assert.ok(game.errors.every((e) => /Content Security Policy/.test(e)), JSON.stringify(game.errors));
+    await game.context.close();
+  });
+
+  test('screenshots of the start panel, a run and the complete panel', async () => {
+    mkdirSync(shots, { recursive: true });
+    const shoot = async (game, name) => {
+      await game.advance(1);
+      const path = join(shots, `${name}.png`);
+      await game.page.screenshot({ path });
+      assert.ok(statSync(path).size > 5000, `${name}.png has a picture in it`);
+    };
+    const run = await openGame();
+    await run.advance(72);
+    await shoot(run, 'start-panel');
+    await play(run, firstLaunch.slice(1, -1));
+    await run.advance(50);
+    await shoot(run, 'run');
+    await run.context.close();
+
+    const done = await openGame();
+    await play(done, tutorialFinish);
+    assert.ok(await done.visible('CompletePanel'));
+    await shoot(done, 'complete-panel');
+    await done.context.close();
+  });
+});
