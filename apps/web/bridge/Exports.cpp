@@ -64,6 +64,20 @@ EMSCRIPTEN_KEEPALIVE int pb_ad_settle(int outcome) {
     return game->SettleAdvert(static_cast<pb::AdOutcome>(outcome)) ? 1 : 0;
 }
 
+// 0 none, 1 interstitial, 2 rewarded video, 3 a placement's video.
+EMSCRIPTEN_KEEPALIVE int pb_ad_screen() { return static_cast<int>(game->ShowingScreen()); }
+// 0 none, 1 at the bottom, 2 at the top.
+EMSCRIPTEN_KEEPALIVE int pb_ad_banner() { return game->BannerShown(); }
+// target: 0 banner, 1 interstitial, 2 rewarded, 3 placements; mode: 0 fill,
+// 1 no fill, 2 load failure, 3 failure while showing.
+EMSCRIPTEN_KEEPALIVE int pb_ad_configure(int target, int mode) {
+    if (target < 0 || target > 3 || mode < 0 || mode > 3) {
+        return 0;
+    }
+    game->ConfigureAds(static_cast<pb::web::AdTarget>(target), static_cast<pb::web::AdMode>(mode));
+    return 1;
+}
+
 EMSCRIPTEN_KEEPALIVE const std::int32_t* pb_events() { return game->events().records(); }
 EMSCRIPTEN_KEEPALIVE int pb_event_count() { return game->events().count(); }
 EMSCRIPTEN_KEEPALIVE const char* pb_event_texts() { return game->events().texts(); }

@@ -1,5 +1,7 @@
 #include "WebGame.h"
 
+#include <optional>
+
 #include "boot/GameTypes.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/InputState.h"
@@ -16,8 +18,14 @@ WebGame::WebGame(std::uint64_t seed, const std::string& contentDir, GameHooks ho
             hooks_.logSink(level, text);
         }
     });
+    // Every advert event may have shown or hidden a banner.
+    network_.SetObserver([this](std::string_view service, std::string_view what) {
+        bannerDue_ = true;
+        if (hooks_.adObserver) {
+            hooks_.adObserver(service, what);
+        }
+    });
     if (hooks_.adObserver) {
-        network_.SetObserver(hooks_.adObserver);
         placements_.SetObserver(hooks_.adObserver);
     }
     if (hooks_.wrapStore) {
@@ -35,6 +43,7 @@ WebGame::~WebGame() {
     // Whatever the teardown says is not part of the game.
     log_.SetSink({});
     network_.SetObserver({});
+    bannerDue_ = false;
     placements_.SetObserver({});
     world_->SetObserver(nullptr);
 }
@@ -54,7 +63,57 @@ void WebGame::Frame(double dt) {
     ReadBack();
 }
 
+AdScreen WebGame::ShowingScreen() const {
+    if (std::optional<AdKind> kind = network_.ShowingKind()) {
+        return *kind == AdKind::Rewarded ? AdScreen::RewardedVideo : AdScreen::Interstitial;
+    }
+    return placements_.IsShowing() ? AdScreen::Placement : AdScreen::None;
+}
+
+void WebGame::ConfigureAds(AdTarget target, AdMode mode) {
+    SimulatedAdConfig config;
+    switch (mode) {
+        case AdMode::Fill:
+            break;
+        case AdMode::NoFill:
+            config.failure = "no fill";
+            break;
+        case AdMode::LoadFailure:
+            config.failure = "network error";
+            break;
+        case AdMode::ShowFailure:
+            // Breaks off a moment after it opened, as a broken video would.
+            config.autoOutcome = AdOutcome::Fail;
+            config.showTime = 1;
+            break;
+    }
+    switch (target) {
+        case AdTarget::Banner:
+            network_.Configure(AdKind::Banner, config);
+            break;
+        case AdTarget::Interstitial:
+            network_.Configure(AdKind::Interstitial, config);
+            break;
+        case AdTarget::Rewarded:
+            network_.Configure(AdKind::Rewarded, config);
+            break;
+        case AdTarget::Placements:
+            placements_.ConfigureDefault(config);
+            break;
+    }
+}
+
 void WebGame::ReadBack() {
+    if (bannerDue_) {
+        bannerDue_ = false;
+        bannerShown_ = 0;
+        for (const SimulatedAdNetwork::AdvertInfo& ad : network_.Adverts()) {
+            if (ad.kind == AdKind::Banner && ad.loaded && ad.visible && !ad.destroyed) {
+                bannerShown_ = ad.position == BannerPosition::Bottom ? 1 : 2;
+                break;
+            }
+        }
+    }
     render_.Fill(*world_);
     ui_.Refresh(*world_, events_.TakeInterfaceChange());
 }

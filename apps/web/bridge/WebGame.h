@@ -23,6 +23,13 @@ namespace pb::web {
 
 enum class PointerKind : std::int32_t { Down = 0, Move = 1, Up = 2, Cancel = 3 };
 
+// The full-screen advert the page presents.
+enum class AdScreen : std::int32_t { None = 0, Interstitial = 1, RewardedVideo = 2, Placement = 3 };
+
+// How the page asks the simulated services to behave (its query settings).
+enum class AdTarget : std::int32_t { Banner = 0, Interstitial = 1, Rewarded = 2, Placements = 3 };
+enum class AdMode : std::int32_t { Fill = 0, NoFill = 1, LoadFailure = 2, ShowFailure = 3 };
+
 struct GameHooks {
     // Wraps the web store in the store the game writes through (the trace's); none: the web store.
     std::function<std::unique_ptr<ProgressStore>(ProgressStore& inner)> wrapStore;
@@ -58,6 +65,11 @@ class WebGame {
     // Settles the full-screen advert on screen; false when there is none.
     bool SettleAdvert(AdOutcome outcome);
     bool AdvertShowing() const { return network_.IsShowing() || placements_.IsShowing(); }
+    AdScreen ShowingScreen() const;
+    // 0: no banner on screen; 1 at the bottom; 2 at the top.
+    int BannerShown() const { return bannerShown_; }
+    // Applies to loads and shows that start afterwards.
+    void ConfigureAds(AdTarget target, AdMode mode);
     // The final commit (the page is being hidden or closed).
     void Flush() { store_.EndFrame(); }
 
@@ -80,6 +92,9 @@ class WebGame {
     RenderState render_{events_};
     UiModel ui_;
     GameHooks hooks_;
+    // Read again from the network when an advert event says it may have changed.
+    int bannerShown_ = 0;
+    bool bannerDue_ = false;
 };
 
 }  // namespace pb::web

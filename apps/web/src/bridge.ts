@@ -16,6 +16,9 @@ export interface PullbackModule {
   _pb_click(index: number, generation: number): number;
   _pb_ad_showing(): number;
   _pb_ad_settle(outcome: number): number;
+  _pb_ad_screen(): number;
+  _pb_ad_banner(): number;
+  _pb_ad_configure(target: number, mode: number): number;
   _pb_events(): number;
   _pb_event_count(): number;
   _pb_event_texts(): number;
@@ -150,6 +153,11 @@ export class Bridge {
     const ok = this.m._pb_ad_settle(outcome) === 1;
     this.refreshViews();
     return ok;
+  }
+
+  // How the simulated services behave from now on (see ads/settings.ts).
+  configureAds(target: number, mode: number): boolean {
+    return this.m._pb_ad_configure(target, mode) === 1;
   }
 
   // Float offsets (indices into f32) of the render state.

@@ -1,8 +1,9 @@
 // One running game on the page: the bridge, the world, the interface and the
 // saved record, and what happens after each frame (events read, interface
 // and world drawn, progress written when it changed).
+import { AdvertScreen } from './ads/AdvertScreen';
 import { SoundBoard } from './audio/SoundBoard';
-import { AdOutcome, Bridge, EVENT_FIELDS, EventKind } from './bridge';
+import { Bridge, EVENT_FIELDS, EventKind } from './bridge';
 import { Input } from './input';
 import { Haptics } from './phone/Haptics';
 import { ProgressRecord } from './storage';
@@ -14,7 +15,7 @@ export class Game {
   readonly world: WorldView;
   readonly ui: Interface;
   readonly input: Input;
-  private advertShown = false;
+  readonly adverts: AdvertScreen;
   private runBits = 0;
   // Told each time the interface was built again (the page's own elements go back in).
   readonly rebuilt: Array<() => void> = [];
@@ -25,7 +26,7 @@ export class Game {
     readonly record: ProgressRecord,
     canvas: HTMLCanvasElement,
     uiRoot: HTMLElement,
-    private readonly advert: HTMLElement,
+    advertRoot: HTMLElement,
     readonly sound: SoundBoard,
     readonly haptics: Haptics,
   ) {
@@ -33,7 +34,10 @@ export class Game {
     this.input = new Input(bridge, stage);
     this.ui = new Interface(uiRoot, {
       click: (node: UiNode) => {
-        if (this.ui.usable(node)) this.bridge.click(node.index, node.generation);
+        if (!this.ui.usable(node)) return;
+        // A video asked for by this button pays what the button says.
+        this.adverts.rewardName = (node.element.textContent ?? '').replace(/^[\s▶]+/, '').trim();
+        this.bridge.click(node.index, node.generation);
       },
       touchArea: (element) => this.input.attach(element),
     });
@@ -43,15 +47,7 @@ export class Game {
     };
     stage.onResize(fit);
     fit();
-    for (const [button, outcome] of [
-      ['finish', AdOutcome.Finish],
-      ['skip', AdOutcome.Skip],
-    ] as const) {
-      advert.querySelector(`[data-ad="${button}"]`)?.addEventListener('click', () => {
-        this.bridge.settleAdvert(outcome);
-        this.afterFrame(0);
-      });
-    }
+    this.adverts = new AdvertScreen(advertRoot);
   }
 
   boot(): boolean {
@@ -79,10 +75,11 @@ export class Game {
     if (draw) this.world.draw(this.bridge, dt);
     this.saveIfChanged();
     this.feelRun();
-    const showing = this.bridge.advertShowing();
-    if (showing !== this.advertShown) {
-      this.advertShown = showing;
-      this.advert.hidden = !showing;
+    const m = this.bridge.m;
+    const outcome = this.adverts.update(m._pb_ad_screen(), m._pb_ad_banner(), dt);
+    if (outcome !== null) {
+      this.bridge.settleAdvert(outcome);
+      this.afterFrame(0, draw);
     }
   }
 

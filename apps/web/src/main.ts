@@ -3,6 +3,7 @@
 import './styles.css';
 
 import { loadSwitches, SoundBoard } from './audio/SoundBoard';
+import { parseAdSettings } from './ads/settings';
 import { Bridge } from './bridge';
 import { Game } from './game';
 import { Haptics } from './phone/Haptics';
@@ -40,13 +41,14 @@ async function start(): Promise<void> {
 
   const bridge = await Bridge.load();
   bridge.create(seedFrom(params), saved);
+  for (const [target, mode] of parseAdSettings(params.get('ads'))) bridge.configureAds(target, mode);
   const game = new Game(
     bridge,
     stage,
     record,
     document.getElementById('world') as HTMLCanvasElement,
     document.getElementById('ui')!,
-    document.getElementById('advert')!,
+    document.getElementById('stage')!,
     sound,
     haptics,
   );
