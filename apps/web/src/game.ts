@@ -36,7 +36,7 @@ export class Game {
       click: (node: UiNode) => {
         if (!this.ui.usable(node)) return;
         // A video asked for by this button pays what the button says.
-        this.adverts.rewardName = (node.element.textContent ?? '').replace(/^[\s▶]+/, '').trim();
+        this.adverts.rewardName = (node.element.textContent ?? '').replace(/^[\s\u25b6\ufe0e\ufe0f]+/u, '').trim();
         this.bridge.click(node.index, node.generation);
       },
       touchArea: (element) => this.input.attach(element),

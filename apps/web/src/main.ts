@@ -63,12 +63,19 @@ async function start(): Promise<void> {
 
   let last = -1;
   let handle = 0;
+  let shown = false;
   const tick = (now: number) => {
     handle = requestAnimationFrame(tick);
-    if (manualClock) return;
-    const dt = last < 0 ? 1 / 60 : Math.min((now - last) / 1000, MAX_FRAME);
-    last = now;
-    if (dt > 0) game.frame(dt);
+    if (!manualClock) {
+      const dt = last < 0 ? 1 / 60 : Math.min((now - last) / 1000, MAX_FRAME);
+      last = now;
+      if (dt > 0) game.frame(dt);
+    }
+    // The first frame a player sees and can touch (bench/web_budgets reads it).
+    if (!shown) {
+      shown = true;
+      performance.mark('pullback-interactive');
+    }
   };
   const run = () => {
     last = -1;

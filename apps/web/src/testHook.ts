@@ -22,6 +22,8 @@ export interface TestHook {
   voices(): number;
   // The music and sound switches as the sound board holds them.
   switches(): { music: boolean; sound: boolean };
+  // Draw calls of the last drawn frame.
+  drawCalls(): number;
   // How far the world is bent now (0: flat).
   bend(): number;
   // The drawn colour at a client pixel, 0..255 each.
@@ -49,6 +51,7 @@ export function installTestHook(game: Game, manualClock: boolean): TestHook {
     voices: () => game.sound.voiceCount,
     switches: () => ({ ...game.sound.switches }),
     bend: () => game.world.bendAmount,
+    drawCalls: () => game.world.renderer.info.render.calls,
     screenOf: (name) => {
       const m = game.bridge.m;
       const o = (m.ccall('pb_object_position', 'number', ['string'], [name]) as number) >> 2;
