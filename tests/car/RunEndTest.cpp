@@ -32,10 +32,6 @@ class CarRunEnd : public CarRig {
     CarRunEnd() {
         registry.Register<FakeAds>("FakeAds");
         registry.Register<ChestHost>("ChestHost");
-        // The shop comes with its own feature; until then only tests register it.
-        if (registry.Find(typeid(Shop)) == nullptr) {
-            registry.Register<Shop>("Shop");
-        }
     }
     // The car crashed into `tag` at z, off the lane and turned, then taken out.
     pb::SceneObject& CrashAt(const char* tag, float z) {
@@ -170,7 +166,9 @@ TEST_P(CarCompletePanel, FollowsTheChestAndBringsTheShopWhenACarIsAffordable) {
     if (c.shop) {
         pb::SceneObject& o = Object("Shop");
         auto& shop = Add<Shop>(o);
-        shop.Lock = c.locked;
+        for (int locked : c.locked) {
+            shop.Lock.emplace_back(&Object("Cover" + std::to_string(locked)));
+        }
         Shop::Instance = &shop;
     }
     StartRun();
@@ -204,7 +202,7 @@ TEST_F(CarRunEnd, CompletePanelComesAloneWhenTheCarIsGone) {
     store.SetInt(keys::Coin, 900);
     pb::SceneObject& o = Object("Shop");
     auto& shop = Add<Shop>(o);
-    shop.Lock = {1};
+    shop.Lock = {&Object("Cover1")};
     Shop::Instance = &shop;
     StartRun();
     pb::SceneObject& chest = Object("Chest");
