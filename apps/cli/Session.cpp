@@ -1,9 +1,7 @@
 #include "Session.h"
 
 #include "RunFlags.h"
-#include "boot/Tags.h"
 #include "platform/input/InputState.h"
-#include "platform/physics/PhysicsBody.h"
 #include "platform/store/MemoryProgressStore.h"
 #include "platform/store/SavePath.h"
 #include "platform/store/SqliteProgressStore.h"
@@ -62,18 +60,7 @@ void Session::Abandon() {
     trace_.Flush();
 }
 
-std::optional<CarState> Session::Car() const {
-    SceneObject* car = world_->FindWithTag(pullback::tags::Car);
-    if (car == nullptr) {
-        return std::nullopt;
-    }
-    CarState state;
-    state.position = car->position();
-    if (const auto* body = car->Get<PhysicsBody>()) {
-        state.velocity = body->velocity;
-    }
-    return state;
-}
+std::optional<CarState> Session::Car() const { return CarStateOf(*world_); }
 
 SceneObject* Session::FirstActiveButton(const std::string& name) const {
     for (const auto& o : world_->objects()) {

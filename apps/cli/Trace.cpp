@@ -7,10 +7,32 @@
 #include "boot/Tags.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/effects/Mesh.h"
 #include "platform/effects/SoundSource.h"
+#include "platform/physics/PhysicsBody.h"
 #include "platform/ui/Text.h"
 
 namespace pb::cli {
+
+std::optional<CarState> CarStateOf(const World& world) {
+    const SceneObject* car = world.FindWithTag(pullback::tags::Car);
+    if (car == nullptr) {
+        return std::nullopt;
+    }
+    CarState state;
+    state.position = car->position();
+    if (const auto* body = car->Get<PhysicsBody>()) {
+        state.velocity = body->velocity;
+    }
+    for (const SceneObject* child : car->children()) {
+        const auto* mesh = child->Get<Mesh>();
+        if (child->activeSelf() && mesh != nullptr && mesh->shape == "car") {
+            state.body = child->name();
+            break;
+        }
+    }
+    return state;
+}
 
 namespace {
 
@@ -150,6 +172,7 @@ void Trace::End(const std::vector<std::pair<std::string, std::int32_t>>& store, 
         Json c = Json::object();
         c["position"] = Vector(car->position);
         c["velocity"] = car->velocity ? Vector(*car->velocity) : Json(nullptr);
+        c["body"] = car->body ? Json(*car->body) : Json(nullptr);
         line["car"] = std::move(c);
     } else {
         line["car"] = nullptr;

@@ -19,7 +19,8 @@
 //   zone    name, tag            the car entered a trigger zone
 //   end     store, flags, car    always the last line: store {key: value} in key order,
 //                                flags {checkstart, checkOver, checkComplete},
-//                                car {position [x, y, z], velocity [x, y, z] or null} or null
+//                                car {position [x, y, z], velocity [x, y, z] or null,
+//                                body: the shown car body's name or null} or null
 //
 // Paths are an object's path from its root, "a/b/c". Positions and velocities
 // are rounded to 0.0001, so that lines stay short and equal runs compare equal.
@@ -45,8 +46,12 @@ namespace pb::cli {
 
 struct CarState {
     Vec3 position;
-    std::optional<Vec3> velocity;  // none: the car has no PhysicsBody
+    std::optional<Vec3> velocity;     // none: the car has no PhysicsBody
+    std::optional<std::string> body;  // the shown child whose Mesh is a "car"
 };
+
+// The object tagged "Car" as the end line reports it, or none.
+std::optional<CarState> CarStateOf(const World& world);
 
 class Trace final : public WorldObserver {
   public:

@@ -15,10 +15,8 @@
 #include "../../cli/TracingStore.h"
 #include "WebGame.h"
 #include "boot/GameTypes.h"
-#include "boot/Tags.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/InputState.h"
-#include "platform/physics/PhysicsBody.h"
 #include "platform/ui/Button.h"
 
 namespace {
@@ -27,19 +25,6 @@ using namespace pb;
 using namespace pb::cli;
 
 constexpr double kFrameTime = 1.0 / kFramesPerSecond;
-
-std::optional<CarState> Car(World& world) {
-    SceneObject* car = world.FindWithTag(pullback::tags::Car);
-    if (car == nullptr) {
-        return std::nullopt;
-    }
-    CarState state;
-    state.position = car->position();
-    if (const auto* body = car->Get<PhysicsBody>()) {
-        state.velocity = body->velocity;
-    }
-    return state;
-}
 
 SceneObject* FirstActiveButton(World& world, const std::string& name) {
     for (const auto& o : world.objects()) {
@@ -78,7 +63,7 @@ class Replay {
     void Finish() {
         ProgressStore& store = game_.frontStore();
         store.Close();
-        trace_.End(store.Snapshot(), CurrentRunFlags(), Car(game_.world()));
+        trace_.End(store.Snapshot(), CurrentRunFlags(), CarStateOf(game_.world()));
     }
 
   private:
