@@ -45,13 +45,19 @@ auto SoundStart(const std::string& name) {
 
 class GameFlowTest : public ::testing::Test {
   protected:
-    // Plays the scripts one after another in a single run on a fresh store.
-    Trace Play(const std::vector<std::string>& scripts, const std::string& prefix = "") {
+    // Plays the scripts one after another in a single run, after the script
+    // lines `prefix`, on a fresh store or on the store file `save` when one is given.
+    Trace Play(const std::vector<std::string>& scripts, const std::string& prefix = "",
+               const std::string& save = "") {
         std::string text = prefix;
         for (const auto& s : scripts) {
             text += ReadFile(kScripts / s) + "\n";
         }
-        return pullback::test::PlayScript(text);
+        std::vector<std::string> args;
+        if (!save.empty()) {
+            args = {"--save", save};
+        }
+        return pullback::test::PlayScript(text, args);
     }
 };
 
@@ -199,6 +205,137 @@ TEST_F(GameFlowTest, RestartAfterTheTutorialStartsTheGame) {
     EXPECT_EQ(t.Find("scene", "index", 1, complete), -1);
     EXPECT_EQ(t.End()["store"]["Tutorial"], 1);
     EXPECT_EQ(t.End()["store"]["Coin"], 20);
+}
+
+// ---------------------------------------------------------------- rewards between runs
+
+auto Text(const std::string& path, const std::string& text) {
+    return [=](const Json& l) {
+        return l["type"] == "text" && l["path"] == path && l["text"] == text;
+    };
+}
+auto Log(const std::string& text) {
+    return [=](const Json& l) { return l["type"] == "log" && l["text"] == text; };
+}
+double Time(const Trace& t, int line) { return t.lines[static_cast<std::size_t>(line)]["t"]; }
+
+// A store file of this test's own, removed with the test.
+class StoreFile {
+  public:
+    StoreFile()
+        : path_(fs::path(::testing::TempDir()) /
+                ("pullback_save_" + std::to_string(::getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db")) {
+        fs::remove(path_);
+    }
+    ~StoreFile() { fs::remove(path_); }
+    std::string path() const { return path_.string(); }
+
+  private:
+    fs::path path_;
+};
+
+TEST_F(GameFlowTest, SecondFinishBringsTheWheelAndAffordableCarsTheShop) {
+    const Trace t = Play({"wheel_and_shop.txt"});
+    ExpectCompleteRun(t);
+
+    const int first = t.Find("zone", "tag", "Finish");
+    ASSERT_GE(first, 0) << "level 1 was not finished";
+    EXPECT_GE(t.Find(Set("Spin", 1), first), 0);
+    const int second = t.Find("zone", "tag", "Finish", first + 1);
+    ASSERT_GT(second, first) << "level 1 was not finished a second time";
+    EXPECT_EQ(t.Find(Ui("Canvas/SpinPanel", true)), t.Find(Ui("Canvas/SpinPanel", true), second))
+        << "no wheel after the first finish";
+    EXPECT_GE(t.Find(Set("Spin", 0), second), 0);
+
+    const int wheel = t.Find(Ui("Canvas/SpinPanel", true), second);
+    ASSERT_GT(wheel, second);
+    EXPECT_NEAR(Time(t, wheel) - Time(t, second), 2.0, 0.05) << "the wheel 2 s after the finish";
+    const int spun = t.Find(Ui("Canvas/SpinPanel/SpinButton", false), wheel);
+    ASSERT_GT(spun, wheel) << "the spin button hides while the wheel turns";
+    // The coins before the pay-out: the last balance written before the spin.
+    int before = -1;
+    for (int i = spun; i >= 0 && before < 0; --i) {
+        const Json& l = t.lines[static_cast<std::size_t>(i)];
+        if (l["type"] == "set" && l["key"] == "Coin") {
+            before = l["value"];
+        }
+    }
+    const int paid =
+        t.Find([](const Json& l) { return l["type"] == "set" && l["key"] == "Coin"; }, spun);
+    ASSERT_GT(paid, spun);
+    const double turn = Time(t, paid) - Time(t, spun);
+    EXPECT_TRUE(std::abs(turn - 10) < 0.1 || std::abs(turn - 15) < 0.1) << turn;
+    const int prize = t.lines[static_cast<std::size_t>(paid)]["value"].get<int>() - before;
+    const std::vector<int> prizes = {20, 50, 10, 100, 30, 200, 5, 40};
+    EXPECT_NE(std::find(prizes.begin(), prizes.end(), prize), prizes.end()) << prize;
+    EXPECT_GE(t.Find(Ui("Canvas/SpinPanel/SpinAgainButton", true), spun), 0);
+
+    // 480 coins and the chest's 20: the shop follows the complete panel.
+    const int complete = t.Find(Ui("Canvas/CompletePanel", true), paid);
+    ASSERT_GT(complete, paid);
+    const int shop = t.Find(Ui("Canvas/ShopPanel", true), complete);
+    ASSERT_GT(shop, complete);
+    EXPECT_NEAR(Time(t, shop) - Time(t, complete), 1.0, 0.05);
+    EXPECT_GE(t.Find(Set("Coin", 100), shop), 0) << "the unlock takes 400";
+
+    const Json& end = t.End();
+    const int item = end["store"]["Item"];
+    EXPECT_GE(item, 1);
+    EXPECT_LE(item, 8);
+    EXPECT_EQ(end["store"]["IsItem" + std::to_string(item) + "Purchased"], 1);
+    EXPECT_GT(t.Find("scene", "index", 2, shop), shop) << "the next level was started";
+    EXPECT_EQ(end["car"]["body"], "Car" + std::to_string(item))
+        << "the next level starts with the car drawn";
+}
+
+TEST_F(GameFlowTest, ADrawnCarIsTheBodyOfTheNextLaunch) {
+    const StoreFile save;
+    const Trace draw = Play({"car_draw.txt"}, "", save.path());
+    ExpectCompleteRun(draw);
+    const int item = draw.End()["store"]["Item"];
+    ASSERT_GE(item, 1) << "a car was drawn and selected";
+    EXPECT_EQ(draw.End()["store"]["Coin"], 0);
+    EXPECT_EQ(draw.End()["car"]["body"], "Car" + std::to_string(item)) << "shown at once";
+
+    const Trace relaunch = Play({"relaunch.txt"}, "", save.path());
+    ExpectCompleteRun(relaunch);
+    EXPECT_GE(relaunch.Find("scene", "index", 2), 0);
+    EXPECT_EQ(relaunch.End()["store"]["Item"], item);
+    EXPECT_EQ(relaunch.End()["car"]["body"], "Car" + std::to_string(item));
+}
+
+TEST_F(GameFlowTest, AWeaponBoughtStaysBoughtAfterARelaunch) {
+    const StoreFile save;
+    const Trace buy = Play({"weapon_purchase.txt"}, "", save.path());
+    ExpectCompleteRun(buy);
+    const int bought = buy.Find(Log("Weapon Index:3"));
+    ASSERT_GE(bought, 0);
+    const std::string alert = "Canvas/WeaponStore/BuyAlert";
+    const int shown = buy.Find(Text(alert, "Buy Successfully!"), bought);
+    ASSERT_GT(shown, bought);
+    const int cleared = buy.Find(Text(alert, ""), shown);
+    ASSERT_GT(cleared, shown);
+    EXPECT_NEAR(Time(buy, cleared) - Time(buy, shown), 1.0, 0.05);
+    EXPECT_GE(buy.Find(Log("Clicked on : Weapon3Button"), bought), 0);
+    EXPECT_GE(buy.Find(Text("Canvas/WeaponStore/Weapons/Weapon3Button/Price", "Purchased"), bought),
+              0);
+    const Json& store = buy.End()["store"];
+    EXPECT_EQ(store["TotalCoins"], 300);
+    EXPECT_EQ(store["isWeapon3Purchased"], 1);
+    EXPECT_EQ(store["Gun"], 3);
+    EXPECT_EQ(store["Coin"], 0) << "the store has a balance of its own";
+
+    const Trace again = Play({"weapon_again.txt"}, "", save.path());
+    ExpectCompleteRun(again);
+    const int label =
+        again.Find(Text("Canvas/WeaponStore/Weapons/Weapon3Button/Price", "Purchased"));
+    EXPECT_GE(label, 0) << "the label reads the saved flag";
+    const int pressed = again.Find(Log("Weapon Index:3"), label);
+    ASSERT_GT(pressed, label);
+    EXPECT_EQ(again.Find("set", "key", "TotalCoins", pressed), -1) << "not sold twice";
+    EXPECT_EQ(again.Find(Text(alert, "Buy Successfully!")), -1);
+    EXPECT_EQ(again.End()["store"]["TotalCoins"], 300);
 }
 
 }  // namespace
