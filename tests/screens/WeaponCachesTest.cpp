@@ -2,6 +2,7 @@
 // flags and log lines, refused indexes and owned items, the health order
 // table, the labels at the start and the page switch.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -269,22 +270,23 @@ TEST_F(WeaponCachesTest, BackAndTheDetailPanels) {
     store_->Btn_Controller("Back");
     EXPECT_TRUE(store_->gos_Menu->activeSelf());
     EXPECT_FALSE(store_->AttachmentSystem->activeSelf());
-    using Op = void (WeaponCaches::*)();
+    WeaponCaches& w = *store_;
     const struct {
-        Op show, hide;
-        pb::Ref<pb::SceneObject> WeaponCaches::*panel;
+        std::function<void()> show, hide;
+        pb::SceneObject* panel;
     } kPanels[] = {
-        {&WeaponCaches::ak47, &WeaponCaches::Ak47Back, &WeaponCaches::ak47panel},
-        {&WeaponCaches::mp5, &WeaponCaches::mp5Back, &WeaponCaches::mp5panel},
-        {&WeaponCaches::m4, &WeaponCaches::m4Back, &WeaponCaches::m4panel},
-        {&WeaponCaches::sniper, &WeaponCaches::sniperBack, &WeaponCaches::sniperpanel},
-        {&WeaponCaches::shotgun, &WeaponCaches::shotgunBack, &WeaponCaches::shotgunPanel},
+        {[&] { w.ak47(); }, [&] { w.Ak47Back(); }, w.ak47panel.get()},
+        {[&] { w.mp5(); }, [&] { w.mp5Back(); }, w.mp5panel.get()},
+        {[&] { w.m4(); }, [&] { w.m4Back(); }, w.m4panel.get()},
+        {[&] { w.sniper(); }, [&] { w.sniperBack(); }, w.sniperpanel.get()},
+        {[&] { w.shotgun(); }, [&] { w.shotgunBack(); }, w.shotgunPanel.get()},
     };
     for (const auto& p : kPanels) {
-        (store_->*p.show)();
-        EXPECT_TRUE((store_->*p.panel)->activeSelf());
-        (store_->*p.hide)();
-        EXPECT_FALSE((store_->*p.panel)->activeSelf());
+        ASSERT_NE(p.panel, nullptr);
+        p.show();
+        EXPECT_TRUE(p.panel->activeSelf());
+        p.hide();
+        EXPECT_FALSE(p.panel->activeSelf());
     }
 }
 
