@@ -37,7 +37,10 @@ bool ReadFloats(const nlohmann::json& v, float* out, std::size_t n, FieldContext
             ctx.Error("expected a number, got " + JsonTypeName(v[i]));
             return false;
         }
-        out[i] = static_cast<float>(v[i].get<double>());
+        FieldContext::Step step(ctx, std::to_string(i));
+        if (!ReadNumber(v[i], out[i], ctx)) {
+            return false;
+        }
     }
     return true;
 }

@@ -6,6 +6,7 @@
 // lead inside the copied tree.
 
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <type_traits>
@@ -33,6 +34,10 @@ struct FieldCodec;
 namespace detail {
 std::string JsonTypeName(const nlohmann::json& v);
 bool ReadFloats(const nlohmann::json& v, float* out, std::size_t n, FieldContext& ctx);
+// A JSON number as an F, or an error at the current place when it is not finite or
+// does not fit (converting it would be undefined).
+template <class F>
+bool ReadNumber(const nlohmann::json& v, F& out, FieldContext& ctx);
 // Component type named in a reference: the part after '#', else `wanted`.
 const TypeInfo* FindType(const FieldContext& ctx, std::type_index type);
 const TypeInfo* RefComponentType(const std::string& text, const TypeInfo* wanted,
@@ -88,10 +93,22 @@ struct FieldCodec<F> {
             ctx.Error("expected a number, got " + detail::JsonTypeName(v));
             return;
         }
-        out = static_cast<F>(v.get<double>());
+        detail::ReadNumber(v, out, ctx);
     }
     static void Copy(const F& s, F& d, const CloneMap&) { d = s; }
 };
+
+template <class F>
+bool detail::ReadNumber(const nlohmann::json& v, F& out, FieldContext& ctx) {
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<F>::max())) {
+        ctx.Error("the number " + v.dump() + " does not fit a " +
+                  (sizeof(F) == sizeof(float) ? "float" : "double"));
+        return false;
+    }
+    out = static_cast<F>(d);
+    return true;
+}
 
 template <>
 struct FieldCodec<std::string> {

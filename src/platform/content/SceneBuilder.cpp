@@ -1,6 +1,10 @@
 #include "platform/content/SceneBuilder.h"
 
 #include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -18,21 +22,61 @@ std::string DirOf(const std::string& file) {
     return slash == std::string::npos ? "." : file.substr(0, slash);
 }
 
-SceneObject* FindInTrees(const std::vector<SceneObject*>& roots, std::string_view path) {
-    auto slash = path.find('/');
-    std::string_view first = path.substr(0, slash);
-    for (SceneObject* root : roots) {
-        if (root->name() != first) {
-            continue;
-        }
-        SceneObject* at =
-            root->FindDescendant(slash == std::string_view::npos ? "" : path.substr(slash + 1));
-        if (at != nullptr) {
-            return at;
+// Objects by path, as SceneObject::FindDescendant walks them from the first root
+// of that name on (first child of each name), indexed so that a scene with many
+// objects and many references still resolves in linear time.
+class PathIndex {
+  public:
+    explicit PathIndex(const std::vector<SceneObject*>& roots) {
+        for (SceneObject* root : roots) {
+            roots_[root->name()].push_back(root);
         }
     }
-    return nullptr;
-}
+
+    SceneObject* Find(std::string_view path) {
+        const auto slash = path.find('/');
+        const auto it = roots_.find(path.substr(0, slash));
+        if (it == roots_.end()) {
+            return nullptr;
+        }
+        const std::string_view rest =
+            slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        for (SceneObject* root : it->second) {
+            if (SceneObject* at = Walk(root, rest)) {
+                return at;
+            }
+        }
+        return nullptr;
+    }
+
+  private:
+    SceneObject* Walk(SceneObject* at, std::string_view path) {
+        while (at != nullptr && !path.empty()) {
+            const auto next = path.find('/');
+            at = Child(*at, path.substr(0, next));
+            path = next == std::string_view::npos ? std::string_view() : path.substr(next + 1);
+        }
+        return at;
+    }
+    SceneObject* Child(const SceneObject& parent, std::string_view name) {
+        constexpr std::size_t kScanned = 16;  // few children: a scan beats an index
+        if (parent.children().size() <= kScanned) {
+            return parent.FindChild(name);
+        }
+        auto& index = children_[&parent];
+        if (index.empty()) {
+            for (SceneObject* child : parent.children()) {
+                index.emplace(child->name(), child);  // keeps the first of a name
+            }
+        }
+        const auto it = index.find(name);
+        return it == index.end() ? nullptr : it->second;
+    }
+
+    std::unordered_map<std::string_view, std::vector<SceneObject*>> roots_;
+    std::unordered_map<const SceneObject*, std::unordered_map<std::string_view, SceneObject*>>
+        children_;
+};
 
 }  // namespace
 
@@ -77,7 +121,9 @@ SceneBuilder::Result SceneBuilder::BuildScene(const std::string& file) {
                 std::vector<ContentError> readErrors;
                 if (!ReadJsonFile(tfile, tjson, readErrors)) {
                     for (auto& e : readErrors) {
-                        ctx.Error("template " + e.file + " " + e.message);
+                        ctx.Error("template " + e.file + " " +
+                                  (e.jsonPath.empty() ? "" : "at " + e.jsonPath + ": ") +
+                                  e.message);
                     }
                     continue;
                 }
@@ -109,7 +155,9 @@ SceneBuilder::Result SceneBuilder::BuildScene(const std::string& file) {
                     std::vector<ContentError> readErrors;
                     if (!ReadJsonFile(ifile, ijson, readErrors)) {
                         for (auto& e : readErrors) {
-                            ctx.Error("included " + e.file + " " + e.message);
+                            ctx.Error("included " + e.file + " " +
+                                      (e.jsonPath.empty() ? "" : "at " + e.jsonPath + ": ") +
+                                      e.message);
                         }
                         continue;
                     }
@@ -331,16 +379,21 @@ void SceneBuilder::BuildComponent(const json& value, SceneObject& object, FieldC
 
 void SceneBuilder::ResolveRefs(FileTree& tree, const Result& result) {
     FieldContext& ctx = *tree.ctx;
+    if (ctx.refs().empty()) {
+        return;
+    }
+    std::unordered_map<std::string_view, SceneObject*> templates;
+    for (const auto& t : result.templates) {
+        if (t->parent_ == nullptr) {
+            templates.emplace(t->name(), t.get());  // the first of a name
+        }
+    }
+    PathIndex objects(tree.scope != nullptr ? *tree.scope : tree.roots);
     for (auto& req : ctx.refs()) {
         if (req.wantsTemplate) {
             std::string name = req.text.substr(1);
-            SceneObject* found = nullptr;
-            for (const auto& t : result.templates) {
-                if (t->parent_ == nullptr && t->name() == name) {
-                    found = t.get();
-                    break;
-                }
-            }
+            const auto named = templates.find(name);
+            SceneObject* found = named == templates.end() ? nullptr : named->second;
             if (found == nullptr) {
                 ctx.ErrorAt(req.jsonPath, "no template named \"" + name +
                                               "\" (list its file under \"templates\")");
@@ -354,7 +407,7 @@ void SceneBuilder::ResolveRefs(FileTree& tree, const Result& result) {
         if (hash != std::string::npos) {
             path.resize(hash);
         }
-        SceneObject* target = FindInTrees(tree.scope != nullptr ? *tree.scope : tree.roots, path);
+        SceneObject* target = objects.Find(path);
         if (target == nullptr) {
             ctx.ErrorAt(req.jsonPath, "no object at path \"" + path + "\"");
             continue;

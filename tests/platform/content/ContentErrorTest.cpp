@@ -41,6 +41,31 @@ struct Case {
 
 const std::string kB = "/objects/1/components/0";
 
+// An object nested `depth` levels deep in children, from the scene's first object.
+std::string DeepChildren(int depth) {
+    std::string open, close;
+    for (int i = 0; i < depth; ++i) {
+        open += R"({"name": "c", "children": [)";
+        close += "]}";
+    }
+    return R"({"name": "Bad", "objects": [)" + open + R"({"name": "leaf"})" + close + "]}";
+}
+std::string Times(const std::string& text, int n) {
+    std::string all;
+    for (int i = 0; i < n; ++i) {
+        all += text;
+    }
+    return all;
+}
+// `item` n times, comma-separated.
+std::string Repeated(const std::string& item, int n) {
+    std::string list;
+    for (int i = 0; i < n; ++i) {
+        list += (i == 0 ? "" : ",") + item;
+    }
+    return list;
+}
+
 std::vector<Case> Cases() {
     return {
         {"invalid JSON",
@@ -236,6 +261,53 @@ std::vector<Case> Cases() {
          "bad.scene.json",
          "/templates/0",
          "templates/t.json is not valid JSON: near line 1, column 3"},
+        {"children nested too deep",
+         DeepChildren(40),
+         {},
+         "bad.scene.json",
+         "/objects/0/children/0/children/0/children/0/children/0/children/0/children/0/children/0/"
+         "children/0/children/0/children/0/children/0/children/0/children/0/children/0/children/0/"
+         "children/0/children/0/children/0/children/0/children/0/children/0/children/0/children/0/"
+         "children/0/children/0/children/0/children/0/children/0/children/0/children/0/children/0",
+         "nested deeper than 64 levels"},
+        {"lists nested too deep",
+         R"({"name": "Bad", "objects": [)" + std::string(100000, '[') + std::string(100000, ']') +
+             "]}",
+         {},
+         "bad.scene.json",
+         "/objects" + Times("/0", 63),
+         "nested deeper than 64 levels"},
+        {"too long a list",
+         R"({"name": "Bad", "objects": [)" + Repeated("0", 100001) + "]}",
+         {},
+         "bad.scene.json",
+         "/objects/100000",
+         "more than 100000 items in one list"},
+        {"a number beyond any float",
+         WithObjectKey(R"("position": [0, 1e39, 0])"),
+         {},
+         "bad.scene.json",
+         "/objects/1/position/1",
+         "the number 1e+39 does not fit a float"},
+        {"a field number beyond any float",
+         WithComponent(R"({"type": "PhysicsBody", "mass": -3.5e38})"),
+         {},
+         "bad.scene.json",
+         kB + "/mass",
+         "does not fit a float"},
+        {"a number beyond any double",
+         R"({"name": "Bad", "settings": {"fixedStep": 1e400}})",
+         {},
+         "bad.scene.json",
+         "",
+         "is not valid JSON"},
+        {"nested too deep inside a template",
+         R"({"name": "Bad", "templates": ["templates/t.json"], "objects": []})",
+         {{"templates/t.json",
+           R"({"name": "T", "position": )" + std::string(70, '[') + std::string(70, ']') + "}"}},
+         "bad.scene.json",
+         "/templates/0",
+         "templates/t.json at /position" + Times("/0", 63) + ": nested deeper than 64"},
         {"mistake inside a template",
          R"({"name": "Bad", "templates": ["templates/t.json"], "objects": []})",
          {{"templates/t.json", R"({"name": "T", "components": [{"type": "Probe", "colour": 1}]})"}},
