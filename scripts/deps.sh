@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a build needs. As root it runs apt-get; as
 # anyone else it prints the exact line to run and stops.
-# Usage: scripts/deps.sh [--wasm | --web]
+# Usage: scripts/deps.sh [--wasm | --web | --fuzz]
 #   --wasm  adds emscripten and node (the wasm preset)
 #   --web   adds those, npm and chromium (the browser game and its tests), then
 #           installs apps/web's npm packages from its package-lock.json
+#   --fuzz  adds clang and its libFuzzer runtime (the fuzz preset)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,6 +26,9 @@ case "${1:-}" in
     wanted_command node nodejs
     wanted_command npm npm
     wanted_command chromium chromium
+    ;;
+  --fuzz)
+    packages+=(clang libclang-rt-14-dev)
     ;;
 esac
 

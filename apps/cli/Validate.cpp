@@ -1,7 +1,10 @@
 #include "Validate.h"
 
+#include <vector>
+
 #include "ContentDir.h"
 #include "boot/GameTypes.h"
+#include "boot/PlayableCheck.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/FieldContext.h"
 #include "platform/content/SceneList.h"
@@ -32,9 +35,23 @@ int ValidateContent(const std::string& contentDir, std::ostream& out, std::ostre
             << ": missing: it lists the scene files by build index\n";
         ++errors;
     }
+    // What the game needs to be playable is only asked of the game's content: a
+    // directory whose scenes hold none of its behaviours is engine test content.
+    bool game = false;
+    std::vector<ContentError> unplayable;
     for (int index = 0; index < scenes; ++index) {
-        for (const ContentError& e :
-             world.CheckSceneFile(contentDir + "/" + list.FileName(index))) {
+        const std::string file = contentDir + "/" + list.FileName(index);
+        const World::SceneCheck playable = [&](const std::vector<SceneObject*>& roots, const auto&,
+                                               std::vector<ContentError>&) {
+            game = pullback::CheckPlayable(index, file, roots, unplayable) || game;
+        };
+        for (const ContentError& e : world.CheckSceneFile(file, playable)) {
+            out << e.ToString() << '\n';
+            ++errors;
+        }
+    }
+    if (game) {
+        for (const ContentError& e : unplayable) {
             out << e.ToString() << '\n';
             ++errors;
         }

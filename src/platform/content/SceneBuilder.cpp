@@ -432,10 +432,13 @@ void SceneBuilder::ResolveRefs(FileTree& tree, const Result& result) {
     }
 }
 
-std::vector<ContentError> World::CheckSceneFile(const std::string& file) {
+std::vector<ContentError> World::CheckSceneFile(const std::string& file, const SceneCheck& extra) {
     SceneBuilder builder(*this);
     SceneBuilder::Result result = builder.BuildScene(file);
     std::vector<ContentError> errors = result.errors;
+    if (errors.empty() && extra) {
+        extra(result.roots, result.templates, errors);
+    }
     builder.Discard(result);
     return errors;
 }

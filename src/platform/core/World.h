@@ -120,7 +120,13 @@ class World {
     SceneSettings& settings() { return settings_; }
     const std::vector<ContentError>& lastErrors() const { return lastErrors_; }
     // Builds a scene file without starting anything; returns what is wrong with it.
-    std::vector<ContentError> CheckSceneFile(const std::string& file);
+    // `extra`, when given, looks over the objects and templates of a scene that built
+    // cleanly, for rules the engine cannot know (what the game needs to find).
+    using SceneCheck =
+        std::function<void(const std::vector<SceneObject*>& roots,
+                           const std::vector<std::unique_ptr<SceneObject>>& templates,
+                           std::vector<ContentError>& errors)>;
+    std::vector<ContentError> CheckSceneFile(const std::string& file, const SceneCheck& extra = {});
 
     // --- the frame
     void Frame(double dt);
