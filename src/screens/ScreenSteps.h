@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "boot/SavedKeys.h"
+#include "boot/SavedNumbers.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
 #include "platform/store/ProgressStore.h"
@@ -44,8 +45,7 @@ void ShowObjectAt(const std::vector<pb::Ref<T>>& list, int i, bool shown) {
 
 // Adds to the coin balance and rewrites the HUD's coin label with it.
 inline int AddCoins(pb::ProgressStore& store, int n) {
-    const int coins = store.GetInt(keys::Coin) + n;
-    store.SetInt(keys::Coin, coins);
+    const int coins = saved::Add(store, keys::Coin, n);
     if (UI_Handler* ui = UI_Handler::instance.get()) {
         SetLabel(ui->cointext, std::to_string(coins));
     }

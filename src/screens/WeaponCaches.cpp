@@ -4,6 +4,7 @@
 
 #include "boot/GameManager.h"
 #include "boot/SavedKeys.h"
+#include "boot/SavedNumbers.h"
 #include "platform/content/Declaration.h"
 #include "platform/core/World.h"
 #include "platform/input/InputState.h"
@@ -105,7 +106,7 @@ bool WeaponCaches::Pay(int price) {
         ScheduleCall("HideAlert", kAlertSeconds);
         return false;
     }
-    store.SetInt(keys::TotalCoins, balance - price);
+    saved::Add(store, keys::TotalCoins, -static_cast<std::int64_t>(price));
     SetLabel(buyAlert, kBought);
     return true;
 }
@@ -150,10 +151,11 @@ void WeaponCaches::PurchaseHealths(const std::string& btnHealthIndex) {
     store.SetInt(flag, 1);
     // Pack 0 sets the health outright; the others add to it.
     static constexpr int kAdded[kHealthPacks] = {0, 30, 50};
-    store.SetInt(keys::Health,
-                 HealthIndex == 0
-                     ? 10
-                     : store.GetInt(keys::Health) + kAdded[static_cast<std::size_t>(HealthIndex)]);
+    if (HealthIndex == 0) {
+        store.SetInt(keys::Health, 10);
+    } else {
+        saved::Add(store, keys::Health, kAdded[static_cast<std::size_t>(HealthIndex)]);
+    }
     SetLabelAt(HealthText, HealthIndex, kPurchased);
     ScheduleCall("HideAlert", kAlertSeconds);
     FindButtonClickedName(go);
