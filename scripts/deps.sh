@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          nlohmann-json3-dev libsqlite3-dev libbullet-dev)
+          nlohmann-json3-dev libsqlite3-dev libbullet-dev clang clang-format clang-tidy ccache)
 # Node, npm and chromium count as present when their commands are (a machine
 # may carry node from elsewhere, whose npm conflicts with Debian's package).
 wanted_command() {

@@ -28,8 +28,8 @@ constexpr std::int64_t kBootFrames = 72;
 constexpr double kRollBackSpeed = 28;
 // A car that never got going (a weak launch) is given this long.
 constexpr std::int64_t kSlowStartFrames = 120;
-constexpr std::int64_t kLongestShotFrames = 60 * kFramesPerSecond;
-constexpr std::int64_t kLongestRedWaitFrames = 15 * kFramesPerSecond;
+constexpr std::int64_t kLongestShotFrames = std::int64_t{60} * kFramesPerSecond;
+constexpr std::int64_t kLongestRedWaitFrames = std::int64_t{15} * kFramesPerSecond;
 // Frames run after the finish, so that the replay ends with the car parked.
 constexpr std::int64_t kFinishTailFrames = kFramesPerSecond;
 // Trials of the press time, this far apart, cover the longest hazard cycle.
@@ -327,8 +327,9 @@ class Bot {
     template <class Fn>
     std::vector<Trial> TryAll(const std::vector<Shot>& shots, Fn fn) {
         std::vector<ForkedWork> work;
+        work.reserve(shots.size());
         for (const Shot& s : shots) {
-            work.push_back([this, s, fn]() { return Encode(fn(s)); });
+            work.push_back([s, fn]() { return Encode(fn(s)); });
         }
         std::vector<Trial> trials;
         const auto answers = RunForked(work, options_.jobs);

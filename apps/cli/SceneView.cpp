@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "RunFlags.h"
 #include "boot/Tags.h"
@@ -31,7 +32,7 @@ bool UnderInterface(const SceneObject& object) {
 
 Span RoadSpan(const BoxCollider& box) {
     const SceneObject& o = box.object();
-    Span span{INFINITY, -INFINITY};
+    Span span{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
     for (int corner = 0; corner < 8; ++corner) {
         const Vec3 local{box.center.x + box.size.x * ((corner & 1) ? 0.5f : -0.5f),
                          box.center.y + box.size.y * ((corner & 2) ? 0.5f : -0.5f),

@@ -2,6 +2,7 @@
 // Weak reference to a SceneObject or a component. It never dangles: once its
 // target is destroyed (or the world that held it is gone) it reads as empty.
 
+#include <cassert>
 #include <memory>
 #include <type_traits>
 
@@ -51,8 +52,13 @@ class Ref {
             return static_cast<T*>(static_cast<Component*>(raw));
         }
     }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    // Reaching through an empty Ref is the caller's mistake: test it first.
+    T* operator->() const {
+        T* target = get();
+        assert(target != nullptr && "dereferenced an empty Ref");
+        return target;
+    }
+    T& operator*() const { return *operator->(); }
     explicit operator bool() const { return get() != nullptr; }
     void reset() { *this = Ref(); }
 

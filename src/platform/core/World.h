@@ -1,6 +1,6 @@
 #pragma once
 // The engine's world: owns the live scene, the persistent objects and the
-// current scene's templates, runs the frame (see DESIGN.md, "the frame") and
+// current scene's templates, runs the frame (see docs/architecture.md, "The frame") and
 // hands behaviours the services they use. Deterministic: every "for each"
 // goes in creation order.
 
@@ -44,7 +44,10 @@ class World {
     // --- services
     const ComponentRegistry& registry() const { return *registry_; }
     const Log& log() const { return *log_; }
-    ProgressStore& store() const { return *services_.store; }
+    ProgressStore& store() const {
+        assert(services_.store != nullptr && "this world was made without a store");
+        return *services_.store;
+    }
     bool hasStore() const { return services_.store != nullptr; }
     AdNetwork* adNetwork() const { return services_.adNetwork; }
     PlacementService* placements() const { return services_.placements; }

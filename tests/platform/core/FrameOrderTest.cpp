@@ -247,3 +247,42 @@ TEST_F(FrameOrder, InputQueuedDuringInputWaitsForTheNextFrame) {
 
 }  // namespace
 }  // namespace pb::test
+
+namespace pb::test {
+namespace {
+
+// A stalled frame runs at most ten physics steps and drops the rest of its
+// backlog, so one long gap cannot make every later frame pay for it.
+struct CatchUpCase {
+    const char* label;
+    std::vector<double> frames;  // frame times, after a first frame of 0
+    std::vector<int> steps;      // physics steps each of them runs
+};
+
+class PhysicsCatchUp : public EngineFixture, public ::testing::WithParamInterface<CatchUpCase> {};
+
+TEST_P(PhysicsCatchUp, RunsAtMostTenStepsAFrameAndDropsTheBacklog) {
+    const CatchUpCase& c = GetParam();
+    ASSERT_DOUBLE_EQ(world->fixedStep(), 0.02);
+    world->AddComponent<Probe>(world->CreateObject("Body"));
+    world->Frame(0);  // Begin
+    ASSERT_EQ(c.frames.size(), c.steps.size());
+    for (std::size_t i = 0; i < c.frames.size(); ++i) {
+        journal.clear();
+        world->Frame(c.frames[i]);
+        EXPECT_EQ(Only("PhysicsTick").size(), static_cast<std::size_t>(c.steps[i]))
+            << "frame " << i << " of " << c.frames[i] << " s";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, PhysicsCatchUp,
+    ::testing::Values(CatchUpCase{"LongStall", {1.0, 0.02}, {10, 1}},
+                      CatchUpCase{"ExactlyTenDue", {0.2, 0.02}, {10, 1}},
+                      CatchUpCase{"PastTenDropsTheRemainder", {0.21, 0.01}, {10, 0}},
+                      CatchUpCase{"UnderTenKeepsTheRemainder", {0.19, 0.01}, {9, 1}},
+                      CatchUpCase{"StepsAddUpOverFrames", {0.01, 0.01, 0.01}, {0, 1, 0}}),
+    [](const ::testing::TestParamInfo<CatchUpCase>& p) { return std::string(p.param.label); });
+
+}  // namespace
+}  // namespace pb::test
