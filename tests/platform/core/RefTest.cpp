@@ -32,7 +32,7 @@ TEST_F(Refs, EmptyOnceTheTargetIsDestroyed) {
     EXPECT_EQ(seenInTick, (std::vector<bool>{true, true, false}));
     EXPECT_FALSE(holder.other);
     EXPECT_EQ(holder.other.get(), nullptr);
-    EXPECT_EQ(holder.peer.operator->(), nullptr);
+    EXPECT_EQ(holder.peer.get(), nullptr);
     EXPECT_FALSE(holder.text) << "a component of a destroyed child";
     EXPECT_FALSE(asComponent);
     EXPECT_TRUE(holder.other == Ref<SceneObject>()) << "an empty Ref equals any other empty one";
@@ -133,6 +133,13 @@ TEST_F(Refs, NullAndRawPointerConstruction) {
     Ref<Behaviour> asBehaviour = Ref<Probe>(&p);
     EXPECT_EQ(asBehaviour.get(), &p);
 }
+
+#ifndef NDEBUG
+TEST_F(Refs, ReachingThroughAnEmptyRefIsCaughtInCheckedBuilds) {
+    Ref<SceneObject> empty;
+    EXPECT_DEATH((void)empty->name(), "dereferenced an empty Ref");
+}
+#endif
 
 }  // namespace
 }  // namespace pb::test
