@@ -6,8 +6,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
+
+#include <unistd.h>
 
 #include "boot/GameTypes.h"
 #include "boot/PlayableCheck.h"
