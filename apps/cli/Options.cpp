@@ -151,6 +151,16 @@ void ParseRun(const std::vector<std::string>& args, CommandLine& cl) {
                     cl.run.seconds = seconds;
                 }
             }
+        } else if (option == "--ad") {
+            std::string problem;
+            AdSetting setting;
+            if (words.Value(option, inlineValue, value)) {
+                if (ParseAdSetting(value, setting, problem)) {
+                    cl.run.adSettings.push_back(std::move(setting));
+                } else {
+                    cl.error = "--ad \"" + value + "\": " + problem;
+                }
+            }
         } else if (option == "--trace") {
             if (words.Value(option, inlineValue, value)) {
                 cl.run.traceFile = value;
@@ -323,6 +333,7 @@ std::string RunHelp(std::string_view defaultContent) {
     std::string text =
         "usage: pullback run [--content DIR] [--save FILE | --fresh] [--seed N]\n"
         "                    [--script FILE] [--seconds S] [--trace FILE|-]\n"
+        "                    [--ad SETTING]...\n"
         "\n"
         "Boots scene 0 and runs frames of exactly 1/60 s.\n"
         "\n"
@@ -340,6 +351,8 @@ std::string RunHelp(std::string_view defaultContent) {
         "                  with a script, frames go on after it until S if S is given;\n"
         "                  at most 86400 (one day)\n"
         "  --trace FILE|-  where the trace goes; - is standard output (default -)\n"
+        "  --ad SETTING    set up the simulated advert services before scene 0 starts\n"
+        "                  (one setting each time; see \"advert settings\" below)\n"
         "  --help          this text\n"
         "\n"
         "script commands (# starts a comment, blank lines are ignored):\n"
@@ -354,9 +367,19 @@ std::string RunHelp(std::string_view defaultContent) {
         "  release              finger up\n"
         "  tap NAME             a world press on the first active object named NAME\n"
         "  set KEY VALUE        write a saved integer\n"
-        "  ad finish|skip|fail  settle the advert that is showing\n"
+        "  ad finish|skip|fail  settle the advert that is showing (a network advert first)\n"
+        "  ad reward            the network video on screen reports its reward and stays\n"
+        "                       (a second report in the same showing)\n"
+        "  ad click [banner]    tap through the network advert on screen, or the banner\n"
+        "  ad SETTING           change an advert setting from here on (see below)\n"
         "Input commands take effect in the next frame: follow them with wait or frames.\n"
         "The whole script is checked before anything runs.\n"
+        "\n"
+        "advert settings (--ad SETTING, or a script's ad SETTING):\n";
+    text += AdSettingsHelp();
+    text +=
+        "Unless set, every advert fills 0.5 s after it is asked for and a shown one\n"
+        "waits for the script.\n"
         "\n"
         "trace: one JSON object per line, keys in this order: t (game seconds, to 0.0001),\n"
         "f (frame; 0 before the first), type, then by type:\n"

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "AdSettings.h"
+
 namespace pb::cli {
 
 struct RunOptions {
@@ -16,9 +18,10 @@ struct RunOptions {
     std::string saveFile;    // empty: the default save path (unless fresh)
     bool fresh = false;      // an in-memory store that starts empty
     std::uint64_t seed = 1;
-    std::string scriptFile;         // empty: no script
-    std::optional<double> seconds;  // game seconds to run in total
-    std::string traceFile = "-";    // "-": standard output
+    std::string scriptFile;             // empty: no script
+    std::optional<double> seconds;      // game seconds to run in total
+    std::string traceFile = "-";        // "-": standard output
+    std::vector<AdSetting> adSettings;  // --ad, in the order given
 };
 
 struct ValidateOptions {

@@ -67,7 +67,7 @@ int RunGame(const RunOptions& options, const std::string& contentDir) {
     std::ostream& out = options.traceFile == "-" ? std::cout : file;
 
     Session session(options, registry, out, contentDir);
-    if (!session.Boot()) {
+    if (!session.Boot(options.adSettings)) {
         session.Abandon();
         std::cerr << "pullback run: scene 0 of " << contentDir << " did not load\n";
         return 1;

@@ -5,33 +5,12 @@
 #include <cstdint>
 
 #include "Options.h"
+#include "Words.h"
 #include "platform/content/ComponentRegistry.h"
 
 namespace pb::cli {
 
 namespace {
-
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsSpace(s.front())) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && IsSpace(s.back())) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
-
-// Splits off the first word; `rest` keeps what follows, trimmed.
-std::string_view FirstWord(std::string_view s, std::string_view& rest) {
-    std::size_t end = 0;
-    while (end < s.size() && !IsSpace(s[end])) {
-        ++end;
-    }
-    rest = Trim(s.substr(end));
-    return s.substr(0, end);
-}
 
 std::vector<std::string_view> SplitWords(std::string_view s) {
     std::vector<std::string_view> words;
@@ -157,12 +136,25 @@ class LineParser {
     }
 
     bool Ad(std::string_view rest, ScriptCommand& c) {
-        auto outcome = ParseAdOutcome(rest);
-        if (!outcome) {
-            return Fail("ad needs finish, skip or fail");
+        if (auto outcome = ParseAdOutcome(rest)) {
+            c.outcome = *outcome;
+            return true;
         }
-        c.outcome = *outcome;
-        return true;
+        if (rest == "reward") {
+            c.kind = ScriptCommand::Kind::AdReward;
+            return true;
+        }
+        if (rest == "click" || rest == "click banner") {
+            c.kind = ScriptCommand::Kind::AdClick;
+            c.banner = rest != "click";
+            return true;
+        }
+        std::string error;
+        if (ParseAdSetting(rest, c.adSetting, error)) {
+            c.kind = ScriptCommand::Kind::AdSet;
+            return true;
+        }
+        return Fail("ad needs finish, skip or fail, reward, click [banner], or " + error);
     }
 
     Script& script_;

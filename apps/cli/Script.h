@@ -12,6 +12,9 @@
 //   tap NAME               a world press on the first active object named NAME
 //   set KEY VALUE          write a saved integer
 //   ad finish|skip|fail    settle the advert that is showing
+//   ad reward              the network video on screen reports its reward and stays
+//   ad click [banner]      the player taps through the advert on screen (or the banner)
+//   ad TARGET SETTING      set up the simulated advert services (AdSettings.h)
 //
 // NAME and ARG are the rest of the line (trimmed), so object names may hold spaces.
 
@@ -20,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "AdSettings.h"
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/core/Math.h"
 #include "platform/core/OpArg.h"
@@ -41,7 +45,21 @@ constexpr std::int64_t kMaxFrames = std::int64_t{kFramesPerSecond} * 24 * 3600;
 std::int64_t FramesFor(double seconds);
 
 struct ScriptCommand {
-    enum class Kind { Wait, Frames, Call, Click, Press, Move, Release, Tap, Set, Ad };
+    enum class Kind {
+        Wait,
+        Frames,
+        Call,
+        Click,
+        Press,
+        Move,
+        Release,
+        Tap,
+        Set,
+        Ad,
+        AdReward,
+        AdClick,
+        AdSet
+    };
     Kind kind = Kind::Frames;
     int line = 0;
     std::int64_t frames = 0;                // wait, frames
@@ -51,6 +69,8 @@ struct ScriptCommand {
     Vec2 at;                                // press, move
     std::int32_t value = 0;                 // set
     AdOutcome outcome = AdOutcome::Finish;  // ad
+    bool banner = false;                    // ad click
+    AdSetting adSetting;                    // ad TARGET SETTING
 };
 
 struct ScriptError {

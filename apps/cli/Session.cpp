@@ -33,6 +33,18 @@ Session::Session(const RunOptions& options, const ComponentRegistry& registry, s
     world_->SetContentDir(contentDir);
 }
 
+bool Session::Boot(const std::vector<AdSetting>& adSettings) {
+    for (const AdSetting& setting : adSettings) {
+        Apply(setting);
+    }
+    return world_->LoadSceneNow(0);
+}
+
+void Session::Apply(const AdSetting& setting) {
+    trace_.Ad(AdSettingService(setting), "configure " + setting.source);
+    ApplyAdSetting(setting, network_, placements_);
+}
+
 void Session::Frames(std::int64_t count) {
     for (std::int64_t i = 0; i < count; ++i) {
         // The advert services run on the frame's own time, not the scaled game
@@ -127,6 +139,20 @@ void Session::Execute(const Script& script, const ScriptCommand& c) {
             } else {
                 fail("ad: no advert is showing");
             }
+            break;
+        case Kind::AdReward:
+            if (!network_.RewardShowing()) {
+                fail("ad reward: no network video is showing");
+            }
+            break;
+        case Kind::AdClick:
+            if (c.banner ? !network_.ClickBanner() : !network_.ClickShowing()) {
+                fail(c.banner ? "ad click banner: no banner is on screen"
+                              : "ad click: no network advert is showing");
+            }
+            break;
+        case Kind::AdSet:
+            Apply(c.adSetting);
             break;
     }
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "Options.h"
 #include "Script.h"
@@ -32,7 +33,10 @@ class Session {
     Session(const RunOptions& options, const ComponentRegistry& registry, std::ostream& out,
             const std::string& contentDir);
 
-    bool Boot() { return world_->LoadSceneNow(0); }
+    // Advert settings come before scene 0 starts its adverts.
+    bool Boot(const std::vector<AdSetting>& adSettings = {});
+    // Traced as an `ad` line "configure ...".
+    void Apply(const AdSetting& setting);
     void Frames(std::int64_t count);
     std::int64_t framesRun() const { return framesRun_; }
 

@@ -101,6 +101,9 @@ std::string ScriptText(const std::vector<ScriptCommand>& commands) {
             case Kind::Call:
             case Kind::Tap:
             case Kind::Ad:
+            case Kind::AdReward:
+            case Kind::AdClick:
+            case Kind::AdSet:
                 // The bot plays with touches only.
                 break;
         }

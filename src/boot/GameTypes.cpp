@@ -12,6 +12,7 @@ void RegisterGameTypes(pb::ComponentRegistry& registry) {
     RegisterScreenTypes(registry);
     RegisterChestTypes(registry);
     RegisterAudioTypes(registry);
+    RegisterAdTypes(registry);
 }
 
 }  // namespace pullback

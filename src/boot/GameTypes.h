@@ -16,5 +16,6 @@ void RegisterWorldTypes(pb::ComponentRegistry& registry);
 void RegisterScreenTypes(pb::ComponentRegistry& registry);
 void RegisterChestTypes(pb::ComponentRegistry& registry);
 void RegisterAudioTypes(pb::ComponentRegistry& registry);
+void RegisterAdTypes(pb::ComponentRegistry& registry);
 
 }  // namespace pullback

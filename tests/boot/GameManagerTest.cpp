@@ -23,7 +23,7 @@ class BannerCounter : public AdsManager {
     int banners = 0;
     void Banner() { ++banners; }
     static void Declare(pb::Declaration<BannerCounter>& d) {
-        d.Op(AdsManager::ShowBanner, &BannerCounter::Banner);
+        d.Op(AdsManager::Ops::ShowBanner, &BannerCounter::Banner);
     }
 };
 

@@ -20,7 +20,7 @@ class FakeAds : public AdsManager {
     std::vector<int> asked;
     void Show(int priority) { asked.push_back(priority); }
     static void Declare(pb::Declaration<FakeAds>& d) {
-        d.Op(AdsManager::ShowRewardedVideoOnPriority, &FakeAds::Show);
+        d.Op(AdsManager::Ops::ShowRewardedVideoOnPriority, &FakeAds::Show);
     }
 };
 

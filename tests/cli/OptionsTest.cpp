@@ -38,6 +38,20 @@ TEST(CliOptions, RunTakesEveryOption) {
     EXPECT_EQ(cl.run.traceFile, "t.jsonl");
 }
 
+TEST(CliOptions, AdvertSettingsKeepTheirOrder) {
+    CommandLine cl = ParseCommandLine({"run", "--ad", "rewarded nofill gone", "--ad=banner delay 2",
+                                       "--ad", "placement:video ready after 1"});
+    ASSERT_EQ(cl.error, "");
+    ASSERT_EQ(cl.run.adSettings.size(), 3u);
+    EXPECT_EQ(cl.run.adSettings[0].source, "rewarded nofill gone");
+    EXPECT_EQ(cl.run.adSettings[0].text, "gone");
+    EXPECT_EQ(cl.run.adSettings[1].kind, AdKind::Banner);
+    EXPECT_DOUBLE_EQ(cl.run.adSettings[1].seconds, 2);
+    EXPECT_EQ(cl.run.adSettings[2].placement, "video");
+    EXPECT_EQ(cl.run.adSettings[2].what, AdSetting::What::Ready);
+    EXPECT_TRUE(ParseCommandLine({"run"}).run.adSettings.empty());
+}
+
 TEST(CliOptions, RunDefaults) {
     CommandLine cl = ParseCommandLine({"run"});
     ASSERT_EQ(cl.error, "");
@@ -152,6 +166,9 @@ TEST(CliOptions, MistakesAreRefused) {
         {{"autoplay", "--all", "--jobs", "0"}, "--jobs needs a whole number from 1"},
         {{"autoplay", "--all=yes"}, "--all takes no value"},
         {{"autoplay", "--fresh"}, "unknown option \"--fresh\" for autoplay"},
+        {{"run", "--ad"}, "--ad needs a value"},
+        {{"run", "--ad", "rewarded"}, "--ad \"rewarded\": an advert setting is"},
+        {{"run", "--ad=video ready"}, "--ad \"video ready\": an advert setting is"},
     };
     for (const Case& c : cases) {
         CommandLine cl = ParseCommandLine(c.args);

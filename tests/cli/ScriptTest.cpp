@@ -25,6 +25,34 @@ std::string Describe(const ScriptCommand& c) {
         }
         return s;
     };
+    auto DescribeSetting = [&number](const AdSetting& a) {
+        using What = AdSetting::What;
+        std::string out =
+            a.target == AdSetting::Target::Network
+                ? "network " + std::string(a.kind == AdKind::Banner         ? "banner"
+                                           : a.kind == AdKind::Interstitial ? "interstitial"
+                                                                            : "rewarded")
+            : a.target == AdSetting::Target::Placement ? "placement '" + a.placement + "'"
+                                                       : std::string("placements");
+        const auto seconds = number(static_cast<float>(a.seconds));
+        switch (a.what) {
+            case What::Delay:
+                return out + " delay " + seconds;
+            case What::Fill:
+                return out + " fill";
+            case What::NoFill:
+                return out + " nofill '" + a.text + "'";
+            case What::Ends:
+                return out + " ends " +
+                       (a.outcome ? std::string(AdOutcomeName(*a.outcome)) + " after " + seconds
+                                  : std::string("wait"));
+            case What::Pays:
+                return out + " pays '" + a.text + "' " + number(static_cast<float>(a.amount));
+            case What::Ready:
+                return out + " ready after " + seconds;
+        }
+        return out + " ?";
+    };
     switch (c.kind) {
         case Kind::Wait:
             return "wait " + std::to_string(c.frames) + " frames";
@@ -53,6 +81,12 @@ std::string Describe(const ScriptCommand& c) {
             return std::string("ad ") + (c.outcome == AdOutcome::Finish ? "finish"
                                          : c.outcome == AdOutcome::Skip ? "skip"
                                                                         : "fail");
+        case Kind::AdReward:
+            return "ad reward";
+        case Kind::AdClick:
+            return c.banner ? "ad click banner" : "ad click";
+        case Kind::AdSet:
+            return "ad set " + DescribeSetting(c.adSetting);
     }
     return "?";
 }
@@ -87,6 +121,24 @@ TEST(CliScript, EachCommandReadsItsArguments) {
         {"ad finish", "ad finish"},
         {"ad skip", "ad skip"},
         {"ad fail", "ad fail"},
+        {"ad reward", "ad reward"},
+        {"ad click", "ad click"},
+        {"ad click banner", "ad click banner"},
+        {"ad rewarded nofill", "ad set network rewarded nofill 'no fill'"},
+        {"ad interstitial nofill  server  busy ",
+         "ad set network interstitial nofill 'server  busy'"},
+        {"ad banner delay 2.5", "ad set network banner delay 2.5"},
+        {"ad rewarded fill", "ad set network rewarded fill"},
+        {"ad rewarded ends wait", "ad set network rewarded ends wait"},
+        {"ad rewarded ends finish", "ad set network rewarded ends finish after 0"},
+        {"ad interstitial ends skip after 3", "ad set network interstitial ends skip after 3"},
+        {"ad rewarded pays gems 2.5", "ad set network rewarded pays 'gems' 2.5"},
+        {"ad placement:video ready", "ad set placement 'video' ready after 0"},
+        {"ad placement:rewardedVideo ready after 4",
+         "ad set placement 'rewardedVideo' ready after 4"},
+        {"ad placement:video nofill gone", "ad set placement 'video' nofill 'gone'"},
+        {"ad placements delay 1", "ad set placements delay 1"},
+        {"ad placements ends fail after 2", "ad set placements ends fail after 2"},
         {"\twait\t1  ", "wait 60 frames"},
         {"wait 1\r", "wait 60 frames"},
         {"set Level 3 # the third", "set 'Level' 3"},
@@ -144,6 +196,24 @@ TEST(CliScript, BadLinesAreRefusedWithAReason) {
         {"ad", "ad needs finish, skip or fail"},
         {"ad maybe", "ad needs finish, skip or fail"},
         {"ad finish now", "ad needs finish, skip or fail"},
+        {"ad click twice", "ad needs finish, skip or fail"},
+        {"ad video ready", "TARGET banner, interstitial, rewarded"},
+        {"ad placement: ready", "TARGET banner, interstitial, rewarded"},
+        {"ad rewarded", "SETTING delay S"},
+        {"ad rewarded delay", "delay needs one number of seconds"},
+        {"ad rewarded delay -1", "delay needs one number of seconds"},
+        {"ad rewarded delay 1 2", "delay needs one number of seconds"},
+        {"ad rewarded fill now", "fill takes nothing"},
+        {"ad rewarded ends", "ends needs wait, or finish"},
+        {"ad rewarded ends wait after 2", "ends needs wait, or finish"},
+        {"ad rewarded ends finish later", "ends finish takes only \"after S\""},
+        {"ad rewarded ends skip after", "ends skip takes only \"after S\""},
+        {"ad banner pays coins 5", "only rewarded pays"},
+        {"ad rewarded pays coins", "pays needs a reward type and an amount"},
+        {"ad rewarded pays coins many", "pays needs a reward type and an amount"},
+        {"ad rewarded ready", "only placement:NAME can be made ready"},
+        {"ad placements ready", "only placement:NAME can be made ready"},
+        {"ad placement:video ready after x", "ready takes only \"after S\""},
     };
     for (const Case& c : cases) {
         Script script = ParseScript(c.line, "s");

@@ -99,7 +99,9 @@ TEST_F(CliE2e, HelpExitsZeroAndNamesEveryOption) {
     Result run = Run({"run", "--help"});
     EXPECT_EQ(run.code, 0) << run.err;
     for (const char* word :
-         {"--content", "--save", "--fresh", "--seed", "--script", "--seconds", "--trace",
+         {"--content", "--save", "--fresh", "--seed", "--script", "--seconds", "--trace", "--ad",
+          // advert settings
+          "ad reward", "ad click", "nofill", "ends finish", "placement:NAME ready",
           // script commands
           "wait", "frames", "call", "click", "press", "move", "release", "tap", "set", "ad",
           // trace lines

@@ -21,8 +21,8 @@ class AdRecorder : public AdsManager {
     void Rewarded(int priority) { asked.push_back("rewarded " + std::to_string(priority)); }
     void Alternate() { asked.push_back("alternate"); }
     static void Declare(pb::Declaration<AdRecorder>& d) {
-        d.Op(AdsManager::ShowRewardedVideoOnPriority, &AdRecorder::Rewarded)
-            .Op(AdsManager::ShowAlternateAd, &AdRecorder::Alternate);
+        d.Op(AdsManager::Ops::ShowRewardedVideoOnPriority, &AdRecorder::Rewarded)
+            .Op(AdsManager::Ops::ShowAlternateAd, &AdRecorder::Alternate);
     }
 };
 

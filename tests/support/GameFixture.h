@@ -13,6 +13,8 @@
 #include "boot/GameManager.h"
 #include "boot/GameTypes.h"
 #include "car/PlayerCar.h"
+#include "platform/ads/SimulatedAdNetwork.h"
+#include "platform/ads/SimulatedPlacementService.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -34,9 +36,11 @@ class GameFixture : public ::testing::Test {
         PlayerCar::KeyCollect = 0;
     }
 
-    // Runs whole frames at 60 Hz.
+    // Runs whole frames at 60 Hz; the advert services step first, as in the game.
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
+            network.Advance(1.0 / 60.0);
+            placements.Advance(1.0 / 60.0);
             world.Frame(1.0 / 60.0);
         }
     }
@@ -54,7 +58,10 @@ class GameFixture : public ::testing::Test {
     pb::Log log;
     std::vector<std::string> logLines;
     pb::MemoryProgressStore store;
-    pb::World world{registry, log, {&store}};
+    // Before the world: behaviours hold adverts of the network.
+    pb::SimulatedAdNetwork network;
+    pb::SimulatedPlacementService placements;
+    pb::World world{registry, log, {&store, &network, &placements}};
 };
 
 }  // namespace pullback::test

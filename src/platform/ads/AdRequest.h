@@ -52,6 +52,11 @@ class AdRequest {
     std::map<std::string, std::string, std::less<>> extras_;
 };
 
+// The settings in the order a builder adds them, "test devices A, B; keyword
+// game; gender male; birthday 1985-01-01; child-directed no; extra k=v";
+// empty for a request without settings.
+std::string Describe(const AdRequest& request);
+
 class AdRequest::Builder {
   public:
     Builder& AddTestDevice(std::string_view deviceId);

@@ -273,6 +273,16 @@ bool SimulatedAdNetwork::Settle(AdOutcome outcome) {
     return true;
 }
 
+bool SimulatedAdNetwork::RewardShowing() {
+    if (showing_ == nullptr || showing_->kind != AdKind::Rewarded) {
+        Notify({"reward: no rewarded video on screen"});
+        return false;
+    }
+    Dispatch dispatch(*this);
+    RaiseReward(*showing_);
+    return true;
+}
+
 bool SimulatedAdNetwork::ClickBanner() {
     Slot* banner = nullptr;
     for (auto& slot : slots_) {
@@ -345,10 +355,11 @@ void SimulatedAdNetwork::Load(Slot& slot, const AdRequest& request, std::string_
     slot.loadLeft = config.loadDelay;
     slot.loadStartedAt = advances_;
     slot.loadFailure = initialized_ ? config.failure : std::string("network not initialised");
+    const std::string settings = request.IsEmpty() ? std::string() : " with " + Describe(request);
     if (slot.kind == AdKind::Rewarded) {
-        Notify({"load rewarded ", unitId});
+        Notify({"load rewarded ", unitId, settings});
     } else {
-        Notify({"load ", kind});
+        Notify({"load ", kind, settings});
     }
 }
 
@@ -438,13 +449,7 @@ void SimulatedAdNetwork::End(Slot& slot, AdOutcome outcome, bool automatic) {
     const std::string_view kind = KindName(slot.kind);
     Notify({automatic ? "auto " : "settle ", AdOutcomeName(outcome)});
     if (outcome == AdOutcome::Finish && slot.kind == AdKind::Rewarded) {
-        // Copies: a handler may change the reward while others still read it.
-        const std::string type = rewardType_;
-        const double amount = rewardAmount_;
-        char text[32];
-        std::snprintf(text, sizeof text, "%g", amount);
-        Notify({kind, " reward: ", type, " ", text});
-        slot.events.rewarded.Raise(type, amount);
+        RaiseReward(slot);
     } else if (outcome == AdOutcome::Fail) {
         const std::string message = configs_[Index(slot.kind)].displayFailure;
         Notify({kind, " failed: ", message});
@@ -454,6 +459,16 @@ void SimulatedAdNetwork::End(Slot& slot, AdOutcome outcome, bool automatic) {
         Notify({kind, " closed"});
         slot.events.closed.Raise();
     }
+}
+
+void SimulatedAdNetwork::RaiseReward(Slot& slot) {
+    // Copies: a handler may change the reward while others still read it.
+    const std::string type = rewardType_;
+    const double amount = rewardAmount_;
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", amount);
+    Notify({KindName(slot.kind), " reward: ", type, " ", text});
+    slot.events.rewarded.Raise(type, amount);
 }
 
 void SimulatedAdNetwork::Sweep() {

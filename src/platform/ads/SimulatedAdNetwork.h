@@ -17,7 +17,8 @@
 // already loaded and any load in flight; a load before Initialize fails with
 // "network not initialised"; showing a full-screen advert that is not loaded,
 // or while another is on screen, does nothing but tell the observer; a banner
-// is on screen once loaded unless hidden.
+// is on screen once loaded unless hidden. The observer's load line names the
+// request's settings when it has any.
 //
 // The state of each advert lives in a slot that the network frees only between
 // dispatches, so a handler may drop the very advert whose event it is handling.
@@ -99,6 +100,10 @@ class SimulatedAdNetwork final : public AdNetwork {
     std::optional<AdKind> ShowingKind() const;
     // Ends the full-screen advert on screen; false when there is none.
     bool Settle(AdOutcome outcome);
+    // The rewarded video on screen reports its reward now and stays on screen,
+    // as a network that reports twice in one showing does; false when no
+    // rewarded video is on screen.
+    bool RewardShowing();
     // The player taps the first banner on screen: opening, leftApplication, closed.
     bool ClickBanner();
     // The player taps through the full-screen advert: leftApplication; it stays on screen.
@@ -125,6 +130,7 @@ class SimulatedAdNetwork final : public AdNetwork {
     void Release(Slot& slot);
     void CompleteLoad(Slot& slot);
     void End(Slot& slot, AdOutcome outcome, bool automatic);
+    void RaiseReward(Slot& slot);
     void Sweep();
     void Notify(std::initializer_list<std::string_view> parts) const;
 

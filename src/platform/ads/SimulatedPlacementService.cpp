@@ -77,6 +77,11 @@ void SimulatedPlacementService::ConfigureDefault(SimulatedAdConfig config) {
     defaultConfig_ = std::move(config);
 }
 
+const SimulatedAdConfig& SimulatedPlacementService::Config(std::string_view placement) const {
+    const Placement* known = Find(placement);
+    return known != nullptr ? ConfigOf(*known) : defaultConfig_;
+}
+
 void SimulatedPlacementService::Advance(double dt) {
     assert(dt >= 0 && "negative frame time");
     ++advances_;

@@ -33,6 +33,9 @@ class SimulatedPlacementService final : public PlacementService {
     void Configure(std::string_view placement, SimulatedAdConfig config);
     // For placements not configured by name, read at each of their fills.
     void ConfigureDefault(SimulatedAdConfig config);
+    // The configuration a placement follows: its own, or the default.
+    const SimulatedAdConfig& Config(std::string_view placement) const;
+    const SimulatedAdConfig& DefaultConfig() const { return defaultConfig_; }
     void SetObserver(AdObserver observer) { observer_ = std::move(observer); }
 
     // Engine: once per frame, with the frame's game time. Allocates nothing when nothing ends.
