@@ -42,7 +42,10 @@ class Replay {
         trace_.SetClock(&game_.world());
     }
 
-    bool Boot() {
+    bool Boot(const std::vector<AdSetting>& adSettings) {
+        for (const AdSetting& setting : adSettings) {
+            Apply(setting);
+        }
         bool ok = game_.Boot();
         game_.events().Clear();
         return ok;
@@ -59,6 +62,11 @@ class Replay {
     std::int64_t framesRun() const { return framesRun_; }
 
     void Execute(const Script& script, const ScriptCommand& c);
+    // As `pullback run` does: traced, then applied.
+    void Apply(const AdSetting& setting) {
+        trace_.Ad(AdSettingService(setting), "configure " + setting.source);
+        ApplyAdSetting(setting, game_.network(), game_.placements());
+    }
 
     void Finish() {
         ProgressStore& store = game_.frontStore();
@@ -139,6 +147,20 @@ void Replay::Execute(const Script& script, const ScriptCommand& c) {
                 fail("ad: no advert is showing");
             }
             break;
+        case Kind::AdReward:
+            if (!game_.network().RewardShowing()) {
+                fail("ad reward: no network video is showing");
+            }
+            break;
+        case Kind::AdClick:
+            if (c.banner ? !game_.network().ClickBanner() : !game_.network().ClickShowing()) {
+                fail(c.banner ? "ad click banner: no banner is on screen"
+                              : "ad click: no network advert is showing");
+            }
+            break;
+        case Kind::AdSet:
+            Apply(c.adSetting);
+            break;
     }
     game_.events().Clear();
 }
@@ -197,7 +219,7 @@ int main(int argc, char** argv) {
     std::ostream& out = options.traceFile == "-" ? std::cout : file;
 
     Replay replay(options, out, contentDir);
-    if (!replay.Boot()) {
+    if (!replay.Boot(options.adSettings)) {
         std::cerr << "scene 0 of " << contentDir << " did not load\n";
         return 1;
     }
