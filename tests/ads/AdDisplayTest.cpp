@@ -388,10 +388,10 @@ TEST_F(AdDisplay, EveryHandlerWritesItsLine) {
         }
         EXPECT_LT(at, logLines.size()) << "missing, or out of order: " << line;
     }
+    // Only the placement's failure is an error; every handler line is a normal one.
+    EXPECT_EQ(Count(logLines, "error: The ad failed to be shown."), 1);
     for (const std::string& line : logLines) {
-        EXPECT_TRUE(line.rfind("Handle", 0) == 0 || line.rfind("The ad", 0) == 0 ||
-                    line == "error: The ad failed to be shown.")
-            << line;
+        EXPECT_NE(line.rfind("error: Handle", 0), 0u) << line;
     }
 }
 
