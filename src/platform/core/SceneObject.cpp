@@ -2,6 +2,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/World.h"
+#include "platform/physics/PhysicsSystem.h"
 
 namespace pb {
 
@@ -35,13 +36,33 @@ Vec3 SceneObject::position() const {
 
 void SceneObject::SetPosition(Vec3 world) {
     if (parent_ == nullptr) {
-        localPosition_ = world;
+        SetLocalPosition(world);
         return;
     }
     Vec3 rel = parent_->rotation().Inverse() * (world - parent_->position());
     Vec3 s = parent_->lossyScale();
-    localPosition_ = {s.x != 0 ? rel.x / s.x : 0, s.y != 0 ? rel.y / s.y : 0,
-                      s.z != 0 ? rel.z / s.z : 0};
+    SetLocalPosition(
+        {s.x != 0 ? rel.x / s.x : 0, s.y != 0 ? rel.y / s.y : 0, s.z != 0 ? rel.z / s.z : 0});
+}
+
+void SceneObject::TransformChanged() {
+    PhysicsSystem& physics = world_->physics();
+    MarkMoved(physics, physics.moveEpoch());
+}
+
+// A tree marked in this epoch is marked all the way down, so a second move
+// of it (or of a parent) before physics next looks stops here.
+void SceneObject::MarkMoved(PhysicsSystem& physics, std::uint32_t epoch) {
+    if (moveMark_ == epoch) {
+        return;
+    }
+    moveMark_ = epoch;
+    if (colliders_ > 0) {
+        physics.Moved(*this);
+    }
+    for (SceneObject* child : children_) {
+        child->MarkMoved(physics, epoch);
+    }
 }
 
 Quat SceneObject::rotation() const {
@@ -49,7 +70,7 @@ Quat SceneObject::rotation() const {
 }
 
 void SceneObject::SetRotation(Quat world) {
-    localRotation_ = parent_ == nullptr ? world : parent_->rotation().Inverse() * world;
+    SetLocalRotation(parent_ == nullptr ? world : parent_->rotation().Inverse() * world);
 }
 
 Vec3 SceneObject::lossyScale() const {

@@ -3,6 +3,7 @@
 // parent, children and components. The World owns every object; game code
 // holds them only through Ref and asks the World to destroy them.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 namespace pb {
 
 class Component;
+class PhysicsSystem;
 class World;
 
 class SceneObject {
@@ -42,14 +44,24 @@ class SceneObject {
 
     // Transform. Local values are relative to the parent; world values are
     // derived through the parents on every read (hierarchies here are shallow).
+    // Every change goes through TransformChanged, which tells physics.
     Vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        TransformChanged();
+    }
     Quat localRotation() const { return localRotation_; }
-    void SetLocalRotation(Quat q) { localRotation_ = q; }
+    void SetLocalRotation(Quat q) {
+        localRotation_ = q;
+        TransformChanged();
+    }
     Vec3 localScale() const { return localScale_; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalScale(Vec3 s) {
+        localScale_ = s;
+        TransformChanged();
+    }
     Vec3 localEulerAngles() const { return localRotation_.ToEuler(); }
-    void SetLocalEulerAngles(Vec3 degrees) { localRotation_ = Quat::FromEuler(degrees); }
+    void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(Quat::FromEuler(degrees)); }
 
     Vec3 position() const;
     void SetPosition(Vec3 world);
@@ -97,6 +109,10 @@ class SceneObject {
   private:
     friend class World;
     friend class SceneBuilder;
+    friend class PhysicsSystem;
+    // The world transform of this object and all below it changed.
+    void TransformChanged();
+    void MarkMoved(PhysicsSystem& physics, std::uint32_t epoch);
 
     World* world_;
     Handle handle_;
@@ -110,6 +126,8 @@ class SceneObject {
     bool freed_ = false;   // destroyed; memory goes at the end of the frame
     bool staged_ = false;  // built for a scene that has not started yet
     std::uint64_t serial_ = 0;
+    std::uint32_t colliders_ = 0;  // box colliders known to physics
+    std::uint32_t moveMark_ = 0;   // physics' move epoch when last marked moved
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_{1, 1, 1};

@@ -185,6 +185,9 @@ void World::SetParent(SceneObject& child, SceneObject* parent) {
     if (parent != nullptr) {
         parent->children_.push_back(&child);
     }
+    // The local transform stays, so the world one follows the new parent.
+    child.TransformChanged();
+    physics_->BodiesChanged(child);
     RefreshActive(child, parent == nullptr || parent->activeInHierarchy_);
 }
 

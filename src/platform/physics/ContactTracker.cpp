@@ -44,6 +44,16 @@ void ContactTracker::ForgetId(std::uint32_t id, std::vector<Pair>& ended) {
     current_.erase(std::remove_if(current_.begin(), current_.end(), involves), current_.end());
 }
 
+void ContactTracker::Renumber(const std::vector<std::uint32_t>& newIdOf) {
+    for (Pair& p : current_) {
+        p = {newIdOf[p.first], newIdOf[p.second]};
+    }
+    assert(IsSortedPairList(current_) && "renumbering must keep the order of ids");
+    began_.clear();
+    stayed_.clear();
+    ended_.clear();
+}
+
 void ContactTracker::Clear() {
     current_.clear();
     began_.clear();

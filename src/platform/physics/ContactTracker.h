@@ -33,6 +33,11 @@ class ContactTracker {
     // anew. The lists of the last Update are left as they were.
     void ForgetId(std::uint32_t id, std::vector<Pair>& ended);
 
+    // Gives every id of the tracked pairs the id newIdOf[id]; the map must
+    // keep the order of ids, so the lists stay sorted. Only ids of tracked
+    // pairs need one. The lists of the last Update are emptied.
+    void Renumber(const std::vector<std::uint32_t>& newIdOf);
+
     void Clear();
 
   private:

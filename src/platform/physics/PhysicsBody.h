@@ -52,8 +52,11 @@ class PhysicsBody : public Component {
 // pushes dynamic bodies out.
 class BoxCollider : public Component {
   public:
+    // Read by physics when the object moves or the collider changes: change
+    // them at run time through SetBox.
     Vec3 center;
     Vec3 size{1, 1, 1};
+    void SetBox(Vec3 newCenter, Vec3 newSize);
 
     bool isTrigger() const { return isTrigger_; }
     // Switching to solid ends the trigger contacts at once.
@@ -65,7 +68,9 @@ class BoxCollider : public Component {
     static void Declare(Declaration<BoxCollider>& d);
     void OnAttach() override;
     void OnDetach() override;
+    void OnLive() override;
     void OnUnlive() override;
+    void OnFieldsSet() override;
 
   private:
     friend class PhysicsSystem;

@@ -2,50 +2,131 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsBody.h"
 
 namespace pb {
 
+namespace {
+constexpr std::uint32_t kNoId = UINT32_MAX;
+// Once this many ids are dead beyond the live ones, the live are renumbered.
+constexpr std::size_t kSpareIds = 256;
+
+// Boxes of one group never meet: the scenery (no body) with itself, and the
+// boxes of one body with each other.
+std::uint32_t GroupOf(const PhysicsBody* body) {
+    return body == nullptr ? 0 : body->handle().index + 1;
+}
+
+PhysicsBody* BodyFor(const BoxCollider& collider, const PhysicsBody* leaving) {
+    for (SceneObject* o = &collider.object(); o != nullptr; o = o->parent()) {
+        for (const auto& c : o->components()) {
+            if (auto* body = dynamic_cast<PhysicsBody*>(c.get());
+                body != nullptr && body != leaving) {
+                return body;
+            }
+        }
+    }
+    return nullptr;
+}
+}  // namespace
+
 PhysicsSystem::PhysicsSystem(World& world) : world_(world) {
-    byId_.reserve(1024);
+    records_.reserve(1024);
+    dirty_.reserve(1024);
     bodies_.reserve(256);
     entering_.reserve(64);
     forgotten_.reserve(64);
+    scratchStack_.reserve(8);
 }
 
 PhysicsSystem::~PhysicsSystem() = default;
 
 void PhysicsSystem::Add(BoxCollider& collider) {
-    collider.id_ = nextId_++;
-    if (byId_.size() <= collider.id_) {
-        byId_.resize(collider.id_ + 1, nullptr);
-    }
-    byId_[collider.id_] = &collider;
+    collider.id_ = static_cast<std::uint32_t>(records_.size());
+    Record r;
+    r.collider = &collider;
+    r.body = BodyFor(collider, nullptr);
+    r.trigger = collider.isTrigger_;
+    records_.push_back(r);
+    ++liveColliders_;
+    ++collider.object().colliders_;
+    MarkDirty(collider.id_);
 }
 
 void PhysicsSystem::Remove(BoxCollider& collider) {
+    if (ById(collider.id_) != &collider) {
+        return;
+    }
     // Destruction deactivates an object before it goes, which has ended its
     // contacts with their hooks already. Whatever is left belongs to a world
     // being torn down, where no game code may run any more.
     forgotten_.clear();
     triggers_.ForgetId(collider.id_, forgotten_);
     solids_.ForgetId(collider.id_, forgotten_);
-    if (broadphase_.Contains(collider.id_)) {
+    Record& r = records_[collider.id_];
+    if (r.inBroadphase) {
         broadphase_.Remove(collider.id_);
     }
-    if (ById(collider.id_) == &collider) {
-        byId_[collider.id_] = nullptr;
-    }
+    r = Record{};
+    --liveColliders_;
+    --collider.object().colliders_;
 }
 
-void PhysicsSystem::Add(PhysicsBody& body) { bodies_.push_back(&body); }
+void PhysicsSystem::Add(PhysicsBody& body) {
+    bodies_.push_back(&body);
+    BodiesChanged(body.object());
+}
 
 void PhysicsSystem::Remove(PhysicsBody& body) {
     auto it = std::find(bodies_.begin(), bodies_.end(), &body);
     if (it != bodies_.end()) {
         bodies_.erase(it);
+    }
+    // A destroyed object takes every collider below it along.
+    if (!body.object().freed_) {
+        BodiesChanged(body.object(), &body);
+    }
+}
+
+void PhysicsSystem::MarkDirty(std::uint32_t id) {
+    Record& r = records_[id];
+    if (!r.dirty) {
+        r.dirty = true;
+        dirty_.push_back(id);
+    }
+}
+
+void PhysicsSystem::Moved(SceneObject& object) {
+    for (const auto& c : object.components()) {
+        if (auto* collider = dynamic_cast<BoxCollider*>(c.get());
+            collider != nullptr && ById(collider->id_) == collider) {
+            MarkDirty(collider->id_);
+        }
+    }
+}
+
+void PhysicsSystem::BodiesChanged(SceneObject& root, const PhysicsBody* leaving) {
+    if (root.colliders_ > 0) {
+        for (const auto& c : root.components()) {
+            if (auto* collider = dynamic_cast<BoxCollider*>(c.get());
+                collider != nullptr && ById(collider->id_) == collider) {
+                records_[collider->id_].body = BodyFor(*collider, leaving);
+                MarkDirty(collider->id_);
+            }
+        }
+    }
+    for (SceneObject* child : root.children()) {
+        BodiesChanged(*child, leaving);
+    }
+}
+
+void PhysicsSystem::Changed(BoxCollider& collider) {
+    if (ById(collider.id_) == &collider) {
+        records_[collider.id_].trigger = collider.isTrigger_;
+        MarkDirty(collider.id_);
     }
 }
 
@@ -54,8 +135,71 @@ Obb PhysicsSystem::WorldBox(const BoxCollider& c) {
     return MakeObb(o.position(), o.rotation(), o.lossyScale(), c.center, c.size);
 }
 
-bool PhysicsSystem::Participates(const BoxCollider& c) const {
+bool PhysicsSystem::Participates(const BoxCollider& c) {
     return c.live() && !c.object().isTemplate();
+}
+
+void PhysicsSystem::Renumber() {
+    renumbered_.assign(records_.size(), kNoId);
+    std::uint32_t next = 0;
+    for (std::size_t id = 0; id < records_.size(); ++id) {
+        if (records_[id].collider == nullptr) {
+            continue;
+        }
+        renumbered_[id] = next;
+        records_[next] = records_[id];
+        records_[next].collider->id_ = next;
+        ++next;
+    }
+    records_.resize(next);
+    broadphase_.Renumber(renumbered_);
+    triggers_.Renumber(renumbered_);
+    solids_.Renumber(renumbered_);
+    std::size_t kept = 0;
+    for (std::uint32_t id : dirty_) {
+        if (renumbered_[id] != kNoId) {
+            dirty_[kept++] = renumbered_[id];
+        }
+    }
+    dirty_.resize(kept);
+}
+
+void PhysicsSystem::Refresh() {
+    if (records_.size() - liveColliders_ > std::max(liveColliders_, kSpareIds)) {
+        Renumber();
+    }
+    for (std::uint32_t id : dirty_) {
+        Record& r = records_[id];
+        r.dirty = false;
+        if (r.collider == nullptr) {
+            continue;
+        }
+        r.trigger = r.collider->isTrigger_;
+        if (Participates(*r.collider)) {
+            r.box = WorldBox(*r.collider);
+            if (r.inBroadphase) {
+                broadphase_.Update(id, r.box.Bounds(), GroupOf(r.body));
+            } else {
+                broadphase_.Insert(id, r.box.Bounds(), GroupOf(r.body));
+                r.inBroadphase = true;
+            }
+        } else if (r.inBroadphase) {
+            broadphase_.Remove(id);
+            r.inBroadphase = false;
+        }
+    }
+    dirty_.clear();
+    ++moveEpoch_;
+}
+
+std::vector<PhysicsSystem::Pair>& PhysicsSystem::TakeScratch() {
+    if (scratchDepth_ == scratchStack_.size()) {
+        scratchStack_.push_back(std::make_unique<std::vector<Pair>>());
+        scratchStack_.back()->reserve(16);
+    }
+    std::vector<Pair>& list = *scratchStack_[scratchDepth_++];
+    list.clear();
+    return list;
 }
 
 void PhysicsSystem::Integrate(float h) {
@@ -128,47 +272,29 @@ void ToBehaviours(SceneObject& object, Hook hook) {
 
 void PhysicsSystem::Step(double h) {
     Integrate(static_cast<float>(h));
-
-    for (std::uint32_t id = 0; id < byId_.size(); ++id) {
-        BoxCollider* c = byId_[id];
-        bool in = broadphase_.Contains(id);
-        if (c != nullptr && Participates(*c)) {
-            Aabb bounds = WorldBox(*c).Bounds();
-            if (in) {
-                broadphase_.Update(id, bounds);
-            } else {
-                broadphase_.Insert(id, bounds);
-            }
-        } else if (in) {
-            broadphase_.Remove(id);
-        }
-    }
+    Refresh();
 
     touchingTriggers_.clear();
     touchingSolids_.clear();
     for (const Pair& pair : broadphase_.FindPairs()) {
-        BoxCollider* a = byId_[pair.first];
-        BoxCollider* b = byId_[pair.second];
-        PhysicsBody* ba = a->AttachedBody();
-        PhysicsBody* bb = b->AttachedBody();
-        // Boxes without a body never meet; boxes of one body do not meet each other.
-        if ((ba == nullptr && bb == nullptr) || ba == bb) {
-            continue;
-        }
-        Obb oa = WorldBox(*a);
-        Obb ob = WorldBox(*b);
-        if (a->isTrigger_ || b->isTrigger_) {
-            if (Overlaps(oa, ob)) {
+        // The broadphase already left out pairs of one group: scenery with
+        // scenery, boxes of one body.
+        const Record& a = records_[pair.first];
+        const Record& b = records_[pair.second];
+        if (a.trigger || b.trigger) {
+            if (Overlaps(BoxNow(a), BoxNow(b))) {
                 touchingTriggers_.push_back(pair);
             }
             continue;
         }
+        PhysicsBody* ba = a.body;
+        PhysicsBody* bb = b.body;
         bool da = ba != nullptr && ba->live() && ba->dynamic();
         bool db = bb != nullptr && bb->live() && bb->dynamic();
         if (!da && !db) {
             continue;
         }
-        auto contact = FindContact(oa, ob);
+        auto contact = FindContact(BoxNow(a), BoxNow(b));
         if (!contact) {
             continue;
         }
@@ -279,19 +405,20 @@ void PhysicsSystem::EndContacts(BoxCollider& collider) {
     // collider is back begins again with a BumpBegin.
     forgotten_.clear();
     solids_.ForgetId(collider.id_, forgotten_);
-    // A local list: leave hooks may end further contacts.
-    std::vector<Pair> ended;
+    std::vector<Pair>& ended = TakeScratch();
     triggers_.ForgetId(collider.id_, ended);
     if (!ended.empty()) {
         DispatchLeaves(ended);
     }
+    GiveBackScratch();
 }
 
 std::optional<PhysicsSystem::RayHit> PhysicsSystem::Raycast(Vec3 origin, Vec3 direction,
                                                             float maxDistance) const {
     std::optional<RayHit> best;
     Vec3 dir = Normalized(direction);
-    for (BoxCollider* c : byId_) {
+    for (const Record& r : records_) {
+        BoxCollider* c = r.collider;
         if (c == nullptr || !Participates(*c)) {
             continue;
         }
@@ -398,16 +525,16 @@ void BoxCollider::SetTrigger(bool trigger) {
         world().physics().EndContacts(*this);
     }
     isTrigger_ = trigger;
+    world().physics().Changed(*this);
 }
 
-PhysicsBody* BoxCollider::AttachedBody() const {
-    for (SceneObject* o = &object(); o != nullptr; o = o->parent()) {
-        if (auto* body = o->Get<PhysicsBody>()) {
-            return body;
-        }
-    }
-    return nullptr;
+void BoxCollider::SetBox(Vec3 newCenter, Vec3 newSize) {
+    center = newCenter;
+    size = newSize;
+    world().physics().Changed(*this);
 }
+
+PhysicsBody* BoxCollider::AttachedBody() const { return BodyFor(*this, nullptr); }
 
 void BoxCollider::Declare(Declaration<BoxCollider>& d) {
     d.Field("center", &BoxCollider::center, "box centre in the object's frame")
@@ -417,6 +544,11 @@ void BoxCollider::Declare(Declaration<BoxCollider>& d) {
 
 void BoxCollider::OnAttach() { world().physics().Add(*this); }
 void BoxCollider::OnDetach() { world().physics().Remove(*this); }
-void BoxCollider::OnUnlive() { world().physics().EndContacts(*this); }
+void BoxCollider::OnLive() { world().physics().Changed(*this); }
+void BoxCollider::OnUnlive() {
+    world().physics().EndContacts(*this);
+    world().physics().Changed(*this);
+}
+void BoxCollider::OnFieldsSet() { world().physics().Changed(*this); }
 
 }  // namespace pb

@@ -5,8 +5,17 @@
 // the touching trigger pairs into enter/stay/leave hooks by diffing this
 // step's sorted pair list against the last one's. Pairs are ordered by
 // collider id, which follows creation order, so every run repeats exactly.
+//
+// A step costs the boxes that moved plus the pairs, not the whole scene:
+// each collider's world box and body are cached, and only colliders whose
+// object (or an ancestor) moved, or whose state changed, are refreshed. Ids
+// of destroyed colliders are reclaimed by renumbering the live ones in order
+// once the dead outnumber them, so the tables follow the live scene and the
+// order of every list stays what creation order made it.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -19,6 +28,7 @@ namespace pb {
 
 class BoxCollider;
 class PhysicsBody;
+class SceneObject;
 class World;
 
 class PhysicsSystem {
@@ -47,6 +57,16 @@ class PhysicsSystem {
     void Remove(BoxCollider& collider);
     void Add(PhysicsBody& body);
     void Remove(PhysicsBody& body);
+    // The object's world transform changed (it or an ancestor moved).
+    void Moved(SceneObject& object);
+    // The colliders at and below `root` may have another body now (a body
+    // came or goes, the tree was re-parented); `leaving` no longer counts.
+    void BodiesChanged(SceneObject& root, const PhysicsBody* leaving = nullptr);
+    // The collider's box, trigger switch or liveness changed.
+    void Changed(BoxCollider& collider);
+    // Transform changes since the last refresh of boxes share this mark, so a
+    // tree that moves again in the same step is not walked twice.
+    std::uint32_t moveEpoch() const { return moveEpoch_; }
     // Ends every contact of the collider now (it was deactivated, disabled,
     // destroyed or made solid): sides of a trigger contact that are still
     // active get ZoneLeave, solid contacts end quietly.
@@ -54,20 +74,49 @@ class PhysicsSystem {
 
     static Obb WorldBox(const BoxCollider& collider);
 
+    // Slots in the collider table, live or awaiting reuse; stays within a
+    // small multiple of the live colliders however many come and go.
+    std::size_t colliderSlots() const { return records_.size(); }
+    std::size_t liveColliders() const { return liveColliders_; }
+
   private:
     using Pair = ContactTracker::Pair;
-    bool Participates(const BoxCollider& c) const;
+    struct Record {
+        BoxCollider* collider = nullptr;  // null once removed
+        PhysicsBody* body = nullptr;      // the collider's AttachedBody()
+        Obb box;                          // world box as of the last refresh
+        bool trigger = false;
+        bool dirty = false;  // box, body or liveness to refresh at the next step
+        bool inBroadphase = false;
+    };
+    static bool Participates(const BoxCollider& c);
+    void MarkDirty(std::uint32_t id);
+    void Refresh();
+    void Renumber();
+    // The box as it is now: a body pushed earlier in this step has moved.
+    Obb BoxNow(const Record& r) const { return r.dirty ? WorldBox(*r.collider) : r.box; }
     void Integrate(float h);
     void DispatchTriggers();
     void DispatchLeaves(const std::vector<Pair>& ended);
     // How many sides of a trigger pair have had its ZoneEnter (0, 1 or 2).
     int SidesTold(const Pair& p) const;
-    BoxCollider* ById(std::uint32_t id) const { return id < byId_.size() ? byId_[id] : nullptr; }
+    BoxCollider* ById(std::uint32_t id) const {
+        return id < records_.size() ? records_[id].collider : nullptr;
+    }
+    // Scratch lists for leave hooks, which may end further contacts while
+    // one list is being dispatched.
+    std::vector<Pair>& TakeScratch();
+    void GiveBackScratch() { --scratchDepth_; }
 
     World& world_;
-    std::vector<BoxCollider*> byId_;  // id -> collider; ids follow creation order
+    std::vector<Record> records_;  // by id; ids follow creation order
+    std::size_t liveColliders_ = 0;
+    std::vector<std::uint32_t> dirty_;
+    std::vector<std::uint32_t> renumbered_;
+    std::uint32_t moveEpoch_ = 1;
     std::vector<PhysicsBody*> bodies_;
-    std::uint32_t nextId_ = 0;
+    std::vector<std::unique_ptr<std::vector<Pair>>> scratchStack_;
+    std::size_t scratchDepth_ = 0;
     SweepAndPrune broadphase_;
     ContactTracker triggers_;
     ContactTracker solids_;

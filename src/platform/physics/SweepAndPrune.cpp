@@ -6,12 +6,12 @@
 namespace pb {
 
 SweepAndPrune::Entry SweepAndPrune::MakeEntry(std::uint32_t slot, std::uint32_t id,
-                                              const Aabb& bounds) {
+                                              const Aabb& bounds, std::uint32_t group) {
     // Written so that NaN bounds fail too.
     assert(bounds.min.x <= bounds.max.x && bounds.min.y <= bounds.max.y &&
            bounds.min.z <= bounds.max.z && "bounds must be finite with min <= max");
     return {{bounds.min.z, bounds.max.z},
-            {bounds.min.x, bounds.max.x, bounds.min.y, bounds.max.y, slot, id}};
+            {bounds.min.x, bounds.max.x, bounds.min.y, bounds.max.y, slot, id, group}};
 }
 
 void SweepAndPrune::Store(std::size_t position, const Entry& entry) {
@@ -54,7 +54,7 @@ void SweepAndPrune::Reserve(std::size_t count) {
     flatSlotOfId_.reserve(count);
 }
 
-void SweepAndPrune::Insert(std::uint32_t id, const Aabb& bounds) {
+void SweepAndPrune::Insert(std::uint32_t id, const Aabb& bounds, std::uint32_t group) {
     assert(!Contains(id) && "id inserted twice");
     std::uint32_t slot;
     if (freeSlots_.empty()) {
@@ -68,16 +68,16 @@ void SweepAndPrune::Insert(std::uint32_t id, const Aabb& bounds) {
     ++size_;
     spans_.emplace_back();
     rests_.emplace_back();
-    Store(spans_.size() - 1, MakeEntry(slot, id, bounds));
+    Store(spans_.size() - 1, MakeEntry(slot, id, bounds, group));
 }
 
-void SweepAndPrune::Update(std::uint32_t id, const Aabb& bounds) {
+void SweepAndPrune::Update(std::uint32_t id, const Aabb& bounds, std::uint32_t group) {
     std::uint32_t slot = SlotOf(id);
     assert(slot != kNone && "update of an id never inserted");
     std::uint32_t position = positionOfSlot_[slot];
     // Only a new lowest z can break the order.
     moved_ = moved_ || (position < sorted_ && spans_[position].minZ != bounds.min.z);
-    Store(position, MakeEntry(slot, id, bounds));
+    Store(position, MakeEntry(slot, id, bounds, group));
 }
 
 void SweepAndPrune::Remove(std::uint32_t id) {
@@ -88,6 +88,20 @@ void SweepAndPrune::Remove(std::uint32_t id) {
     SetSlot(id, kNone);
     --size_;
     ++dead_;
+}
+
+void SweepAndPrune::Renumber(const std::vector<std::uint32_t>& newIdOf) {
+    flatSlotOfId_.assign(flatSlotOfId_.size(), kNone);
+    slotOfLargeId_.clear();
+    for (Rest& r : rests_) {
+        if (r.slot == kDead) {
+            continue;
+        }
+        assert(r.id < newIdOf.size() && newIdOf[r.id] != kNone &&
+               "every present id needs a new one");
+        r.id = newIdOf[r.id];
+        SetSlot(r.id, r.slot);
+    }
 }
 
 void SweepAndPrune::Reindex() {
@@ -179,7 +193,8 @@ const std::vector<SweepAndPrune::Pair>& SweepAndPrune::FindPairs() {
         for (std::size_t j = i + 1; j < n && spans_[j].minZ <= maxZ; ++j) {
             const Rest& a = rests_[i];
             const Rest& b = rests_[j];
-            if (a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY) {
+            if (a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY &&
+                (a.group != b.group || a.group == kAlone)) {
                 std::uint64_t lo = std::min(a.id, b.id), hi = std::max(a.id, b.id);
                 keys_.push_back(lo << 32 | hi);
             }

@@ -25,17 +25,25 @@ class SweepAndPrune {
   public:
     using Pair = std::pair<std::uint32_t, std::uint32_t>;
 
+    // Boxes of one group never pair (the static scenery with itself, the
+    // boxes of one body); kAlone boxes pair with every box.
+    static constexpr std::uint32_t kAlone = UINT32_MAX;
+
     // Room for this many boxes without growing.
     void Reserve(std::size_t count);
     // `id` is the caller's and must not be present already. Small ids (an
     // index, below kFlatIds) are looked up in a flat table, larger ones in a
     // hash map: both work, small ones are faster.
-    void Insert(std::uint32_t id, const Aabb& bounds);
+    void Insert(std::uint32_t id, const Aabb& bounds, std::uint32_t group = kAlone);
     // `id` must be present. Cheap when the bounds did not change.
-    void Update(std::uint32_t id, const Aabb& bounds);
+    void Update(std::uint32_t id, const Aabb& bounds, std::uint32_t group = kAlone);
     void Remove(std::uint32_t id);
     bool Contains(std::uint32_t id) const { return SlotOf(id) != kNone; }
     std::size_t Size() const { return size_; }
+    // Gives every present box the id newIdOf[id]. The map must keep the order
+    // of ids (a < b gives newIdOf[a] < newIdOf[b]), so the order of the boxes
+    // and of the pairs stays as it was.
+    void Renumber(const std::vector<std::uint32_t>& newIdOf);
 
     static constexpr std::uint32_t kFlatIds = 1u << 20;
 
@@ -53,6 +61,7 @@ class SweepAndPrune {
         float minX, maxX, minY, maxY;
         std::uint32_t slot;  // kDead once removed, until compacted away
         std::uint32_t id;
+        std::uint32_t group;
     };
     struct Entry {
         Span span;
@@ -67,7 +76,8 @@ class SweepAndPrune {
         return spans_[i].minZ < spans_[j].minZ ||
                (spans_[i].minZ == spans_[j].minZ && rests_[i].id < rests_[j].id);
     }
-    static Entry MakeEntry(std::uint32_t slot, std::uint32_t id, const Aabb& bounds);
+    static Entry MakeEntry(std::uint32_t slot, std::uint32_t id, const Aabb& bounds,
+                           std::uint32_t group);
     void Store(std::size_t position, const Entry& entry);
 
     void Compact();
