@@ -1,22 +1,27 @@
-// Trigger detection along a road: our sweep-and-prune, box test and contact
-// diff against Bullet doing the same job (Bullet is used here only, as the
-// yardstick). Boxes of size about 2 lie on a road 10 wide, on average 20
-// apart in z; every 20th box moves a little each step, sliding and turning.
-// Both sides end a step with the same sorted list of touching pairs fed to a
-// ContactTracker, so each produces the same begin / stay / end lists.
+// The engine's physics step against Bullet's on one road workload, in one
+// run. Ours is the real path: PhysicsSystem::Step in a World whose objects
+// carry the boxes as colliders, moved the way game code moves them. Bullet
+// (used here only, as the yardstick) gets the same boxes and the same moves,
+// in its fastest fitting set-ups: a 32-bit axis sweep with bounds fitted to
+// the road, and the dynamic AABB tree; each as broadphase alone and with its
+// narrow phase.
 //
-// Heap allocations are counted (operator new and Bullet's allocator hooks)
-// and reported per step; a summary with the ratio per size is printed last.
+// The road, for n boxes: a tenth are road tiles (solid, no body) laid end to
+// end, four tenths props (solid, no body), four tenths pickups (triggers, no
+// body) and a tenth movers (kinematic bodies with a behaviour that counts its
+// contact hooks), which slide up to 3 along the road and 0.5 across it and
+// turn as they go, at most about 0.15 a step, so pickups come and go.
+//
+// Prints a table of microseconds per step, the ratio ours / Bullet's per n
+// and the growth from 1k to 10k boxes, then lines "check NAME VALUE" that
+// bench/check compares with its targets.
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <memory>
-#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,43 +29,34 @@
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
 
+#include "platform/content/ComponentRegistry.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Log.h"
 #include "platform/core/Math.h"
 #include "platform/core/Random.h"
+#include "platform/core/World.h"
 #include "platform/physics/ContactTracker.h"
 #include "platform/physics/Obb.h"
+#include "platform/physics/PhysicsBody.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/SweepAndPrune.h"
-
-namespace {
-std::atomic<std::uint64_t> gAllocations{0};
-}  // namespace
-
-// Out of line, so the compiler does not pair an inlined new with free().
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/AllocationCounter.h"
 
 namespace pb {
 namespace {
 
 using Pair = ContactTracker::Pair;
+constexpr double kStep = 0.02;
 
-void* CountedBulletAlloc(std::size_t size) {
-    ++gAllocations;
-    return std::malloc(size);
-}
-void BulletFree(void* p) { std::free(p); }
+enum class Kind { Tile, Prop, Pickup, Mover };
 
 struct Road {
     std::vector<Obb> boxes;
+    std::vector<Kind> kinds;
     std::vector<Vec3> home;
     std::vector<float> yaw, phase;
     std::vector<std::uint32_t> movers;
+    float length = 0;
     int step = 0;
 };
 
@@ -71,24 +67,47 @@ Road MakeRoad(int count) {
                         static_cast<float>(1 << 20);
     };
     Road road;
-    const float length = 20.0f * static_cast<float>(count);
+    road.length = 20.0f * static_cast<float>(count);
+    const int tiles = std::max(1, count / 10);
+    const float tileLength = road.length / static_cast<float>(tiles);
+    int tile = 0;
     for (int i = 0; i < count; ++i) {
-        Vec3 half{uniform(0.75f, 1.25f), uniform(0.75f, 1.25f), uniform(0.75f, 1.25f)};
-        Vec3 at{uniform(-5, 5), half.y, uniform(0, length)};
-        float yaw = uniform(0, 360);
-        road.boxes.push_back({at, half, Quat::AxisAngle({0, 1, 0}, yaw)});
-        road.home.push_back(at);
+        const int slot = i % 10;
+        Kind kind = slot == 0   ? Kind::Mover
+                    : slot == 1 ? Kind::Tile
+                    : slot < 6  ? Kind::Prop
+                                : Kind::Pickup;
+        if (kind == Kind::Tile && tile >= tiles) {
+            kind = Kind::Prop;
+        }
+        Obb box;
+        float yaw = 0;
+        if (kind == Kind::Tile) {
+            // The top at y = 0.05, a little above the movers' floor, so they
+            // overlap it rather than graze it.
+            box = {{0, -0.2f, (static_cast<float>(tile) + 0.5f) * tileLength},
+                   {6, 0.25f, tileLength / 2},
+                   Quat{}};
+            ++tile;
+        } else {
+            Vec3 half{uniform(0.75f, 1.25f), uniform(0.75f, 1.25f), uniform(0.75f, 1.25f)};
+            yaw = uniform(0, 360);
+            box = {{uniform(-5, 5), half.y, uniform(0, road.length)},
+                   half,
+                   Quat::AxisAngle({0, 1, 0}, yaw)};
+        }
+        road.boxes.push_back(box);
+        road.kinds.push_back(kind);
+        road.home.push_back(box.center);
         road.yaw.push_back(yaw);
         road.phase.push_back(uniform(0, 6.2831853f));
-        if (i % 20 == 0) {
+        if (kind == Kind::Mover) {
             road.movers.push_back(static_cast<std::uint32_t>(i));
         }
     }
     return road;
 }
 
-// Movers slide up to 3 along the road and 0.5 across it, turning as they go:
-// at most about 0.15 per step, so neighbours come and go.
 void Advance(Road& road) {
     ++road.step;
     for (std::uint32_t i : road.movers) {
@@ -99,64 +118,117 @@ void Advance(Road& road) {
 }
 
 struct StepStats {
-    double candidates = 0, touching = 0, events = 0;
+    double touching = 0, events = 0;
 };
 
-class OurDetector {
+// Counts the contact hooks of a mover, so that dispatching them is real work.
+class HookCounter : public Behaviour {
   public:
-    explicit OurDetector(const Road& road) {
-        sap_.Reserve(road.boxes.size());
+    static inline std::uint64_t hooks = 0;
+    void ZoneEnter(BoxCollider&) override { ++hooks; }
+    void ZoneStay(BoxCollider&) override { ++hooks; }
+    void ZoneLeave(BoxCollider&) override { ++hooks; }
+    void BumpBegin(BoxCollider&) override { ++hooks; }
+};
+
+class EngineStep {
+  public:
+    explicit EngineStep(const Road& road) {
+        RegisterEngineTypes(registry_);
+        registry_.Register<HookCounter>("HookCounter");
+        log_.SetEcho(false);
+        world_ = std::make_unique<World>(registry_, log_);
         for (std::size_t i = 0; i < road.boxes.size(); ++i) {
-            sap_.Insert(static_cast<std::uint32_t>(i), road.boxes[i].Bounds());
+            const Obb& box = road.boxes[i];
+            SceneObject& o = world_->CreateObject("box");
+            o.SetPosition(box.center);
+            o.SetRotation(box.rotation);
+            if (road.kinds[i] == Kind::Mover) {
+                auto& body = world_->AddComponent<PhysicsBody>(o);
+                body.isKinematic = true;
+                body.useGravity = false;
+                world_->AddComponent<HookCounter>(o);
+            }
+            auto& collider = world_->AddComponent<BoxCollider>(o);
+            collider.SetBox({}, box.half * 2);
+            collider.SetTrigger(road.kinds[i] == Kind::Pickup);
+            objects_.push_back(&o);
         }
     }
     void Step(const Road& road, StepStats& stats) {
         for (std::uint32_t i : road.movers) {
-            sap_.Update(i, road.boxes[i].Bounds());
+            objects_[i]->SetPosition(road.boxes[i].center);
+            objects_[i]->SetRotation(road.boxes[i].rotation);
         }
-        const std::vector<Pair>& candidates = sap_.FindPairs();
+        const std::uint64_t before = HookCounter::hooks;
+        world_->physics().Step(kStep);
+        stats.events += static_cast<double>(HookCounter::hooks - before);
+        stats.touching += static_cast<double>(world_->physics().touchingTriggers());
+    }
+
+  private:
+    ComponentRegistry registry_;
+    Log log_;
+    std::unique_ptr<World> world_;
+    std::vector<SceneObject*> objects_;
+};
+
+// The sweep core alone, told which boxes moved: what the engine's step
+// costs at least.
+class SweepCore {
+  public:
+    explicit SweepCore(const Road& road) {
+        sap_.Reserve(road.boxes.size());
+        for (std::size_t i = 0; i < road.boxes.size(); ++i) {
+            sap_.Insert(static_cast<std::uint32_t>(i), road.boxes[i].Bounds(), GroupOf(road, i));
+        }
+    }
+    void Step(const Road& road, StepStats& stats) {
+        for (std::uint32_t i : road.movers) {
+            sap_.Update(i, road.boxes[i].Bounds(), GroupOf(road, i));
+        }
         touching_.clear();
-        for (const Pair& p : candidates) {
+        for (const Pair& p : sap_.FindPairs()) {
             if (Overlaps(road.boxes[p.first], road.boxes[p.second])) {
                 touching_.push_back(p);
             }
         }
         tracker_.Update(touching_);
-        stats.candidates += static_cast<double>(candidates.size());
         stats.touching += static_cast<double>(touching_.size());
         stats.events += static_cast<double>(tracker_.Began().size() + tracker_.Ended().size());
     }
-    const std::vector<Pair>& Touching() const { return tracker_.Touching(); }
 
   private:
+    static std::uint32_t GroupOf(const Road& road, std::size_t i) {
+        return road.kinds[i] == Kind::Mover ? static_cast<std::uint32_t>(i) + 1 : 0;
+    }
     SweepAndPrune sap_;
     ContactTracker tracker_;
     std::vector<Pair> touching_;
 };
 
-enum class BulletKind { Dbvt, AxisSweep, DbvtMoversOnly };
+enum class BulletKind { AxisSweep, Dbvt };
 
 btTransform ToBullet(const Obb& box) {
     return btTransform(btQuaternion(box.rotation.x, box.rotation.y, box.rotation.z, box.rotation.w),
                        btVector3(box.center.x, box.center.y, box.center.z));
 }
 
-class BulletDetector {
+class BulletStep {
   public:
-    BulletDetector(const Road& road, BulletKind kind) : dispatcher_(&config_) {
-        const float length = 20.0f * static_cast<float>(road.boxes.size()) + 100;
+    BulletStep(const Road& road, BulletKind kind, bool narrowPhase)
+        : dispatcher_(&config_), narrowPhase_(narrowPhase) {
         if (kind == BulletKind::AxisSweep) {
             broadphase_ = std::make_unique<bt32BitAxisSweep3>(
-                btVector3(-100, -100, -100), btVector3(100, 100, length),
+                btVector3(-10, -5, -10), btVector3(10, 5, road.length + 10),
                 static_cast<unsigned int>(road.boxes.size() + 16));
         } else {
             broadphase_ = std::make_unique<btDbvtBroadphase>();
         }
         world_ = std::make_unique<btCollisionWorld>(&dispatcher_, broadphase_.get(), &config_);
-        std::vector<bool> moves(road.boxes.size(), false);
-        for (std::uint32_t i : road.movers) {
-            moves[i] = true;
-        }
+        // Bullet's own way to skip what does not move: static objects are
+        // left out of each other's pairs, and sleeping ones keep their bounds.
+        world_->setForceUpdateAllAabbs(false);
         objects_.resize(road.boxes.size());
         for (std::size_t i = 0; i < road.boxes.size(); ++i) {
             const Obb& box = road.boxes[i];
@@ -166,29 +238,38 @@ class BulletDetector {
             object->setCollisionShape(shapes_.back().get());
             object->setWorldTransform(ToBullet(box));
             object->setUserIndex(static_cast<int>(i));
-            if (kind == BulletKind::DbvtMoversOnly) {
-                // Bullet's own way to skip boxes that do not move: they sleep,
-                // and only awake boxes get new bounds and narrow-phase work.
-                object->setActivationState(moves[i] ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+            if (road.kinds[i] == Kind::Mover) {
+                object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
+                object->setActivationState(DISABLE_DEACTIVATION);
+            } else {
+                int flags = btCollisionObject::CF_STATIC_OBJECT;
+                if (road.kinds[i] == Kind::Pickup) {
+                    flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+                }
+                object->setCollisionFlags(flags);
+                object->setActivationState(ISLAND_SLEEPING);
             }
             world_->addCollisionObject(object.get());
             objects_[i] = std::move(object);
         }
-        if (kind == BulletKind::DbvtMoversOnly) {
-            world_->setForceUpdateAllAabbs(false);
-        }
     }
-    ~BulletDetector() {
+    ~BulletStep() {
         for (auto& object : objects_) {
             world_->removeCollisionObject(object.get());
         }
     }
-    BulletDetector(const BulletDetector&) = delete;
-    BulletDetector& operator=(const BulletDetector&) = delete;
+    BulletStep(const BulletStep&) = delete;
+    BulletStep& operator=(const BulletStep&) = delete;
 
     void Step(const Road& road, StepStats& stats) {
         for (std::uint32_t i : road.movers) {
             objects_[i]->setWorldTransform(ToBullet(road.boxes[i]));
+        }
+        if (!narrowPhase_) {
+            world_->updateAabbs();
+            world_->computeOverlappingPairs();
+            stats.touching += static_cast<double>(world_->getPairCache()->getNumOverlappingPairs());
+            return;
         }
         world_->performDiscreteCollisionDetection();
         touching_.clear();
@@ -208,15 +289,14 @@ class BulletDetector {
         }
         std::sort(touching_.begin(), touching_.end());
         tracker_.Update(touching_);
-        stats.candidates += static_cast<double>(world_->getPairCache()->getNumOverlappingPairs());
         stats.touching += static_cast<double>(touching_.size());
         stats.events += static_cast<double>(tracker_.Began().size() + tracker_.Ended().size());
     }
-    const std::vector<Pair>& Touching() const { return tracker_.Touching(); }
 
   private:
     btDefaultCollisionConfiguration config_;
     btCollisionDispatcher dispatcher_;
+    bool narrowPhase_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btCollisionWorld> world_;
     std::vector<std::unique_ptr<btBoxShape>> shapes_;
@@ -227,111 +307,60 @@ class BulletDetector {
 
 constexpr int kWarmupSteps = 50;
 
-template <class Detector>
-void RunSteps(benchmark::State& state, Road& road, Detector& detector) {
+template <class Stepper>
+void RunSteps(benchmark::State& state, Road& road, Stepper& stepper) {
     StepStats warmup;
     for (int i = 0; i < kWarmupSteps; ++i) {
         Advance(road);
-        detector.Step(road, warmup);
+        stepper.Step(road, warmup);
     }
     StepStats stats;
-    std::uint64_t allocationsBefore = gAllocations.load();
+    const std::uint64_t allocationsBefore = g_allocations;
     for (auto _ : state) {
         Advance(road);
-        detector.Step(road, stats);
+        stepper.Step(road, stats);
     }
     auto perStep = benchmark::Counter::kAvgIterations;
-    state.counters["candidates"] = benchmark::Counter(stats.candidates, perStep);
     state.counters["touching"] = benchmark::Counter(stats.touching, perStep);
     state.counters["events"] = benchmark::Counter(stats.events, perStep);
     state.counters["allocs"] =
-        benchmark::Counter(static_cast<double>(gAllocations.load() - allocationsBefore), perStep);
-    state.SetComplexityN(state.range(0));
+        benchmark::Counter(static_cast<double>(g_allocations - allocationsBefore), perStep);
 }
 
-void BM_Ours(benchmark::State& state) {
-    Road road = MakeRoad(static_cast<int>(state.range(0)));
-    OurDetector detector(road);
-    RunSteps(state, road, detector);
-}
+int Boxes(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
 
-void RunBullet(benchmark::State& state, BulletKind kind) {
-    Road road = MakeRoad(static_cast<int>(state.range(0)));
-    BulletDetector detector(road, kind);
-    RunSteps(state, road, detector);
+void BM_Engine(benchmark::State& state) {
+    Road road = MakeRoad(Boxes(state));
+    EngineStep stepper(road);
+    RunSteps(state, road, stepper);
 }
-void BM_BulletDbvt(benchmark::State& state) { RunBullet(state, BulletKind::Dbvt); }
-void BM_BulletAxisSweep(benchmark::State& state) { RunBullet(state, BulletKind::AxisSweep); }
-void BM_BulletDbvtMoversOnly(benchmark::State& state) {
-    RunBullet(state, BulletKind::DbvtMoversOnly);
+void BM_SweepCore(benchmark::State& state) {
+    Road road = MakeRoad(Boxes(state));
+    SweepCore stepper(road);
+    RunSteps(state, road, stepper);
 }
+void RunBullet(benchmark::State& state, BulletKind kind, bool narrowPhase) {
+    Road road = MakeRoad(Boxes(state));
+    BulletStep stepper(road, kind, narrowPhase);
+    RunSteps(state, road, stepper);
+}
+void BM_BulletSweep(benchmark::State& state) { RunBullet(state, BulletKind::AxisSweep, false); }
+void BM_BulletDbvt(benchmark::State& state) { RunBullet(state, BulletKind::Dbvt, false); }
+void BM_BulletSweepNarrow(benchmark::State& state) {
+    RunBullet(state, BulletKind::AxisSweep, true);
+}
+void BM_BulletDbvtNarrow(benchmark::State& state) { RunBullet(state, BulletKind::Dbvt, true); }
 
-// What a broadphase that sorts from scratch would pay every step (movers'
-// bounds refreshed, then every box's key sorted), for comparison with the
-// incremental repair inside BM_Ours.
-void BM_FullSortOfBounds(benchmark::State& state) {
-    Road road = MakeRoad(static_cast<int>(state.range(0)));
-    std::vector<float> minZ(road.boxes.size());
-    for (std::size_t i = 0; i < road.boxes.size(); ++i) {
-        minZ[i] = road.boxes[i].Bounds().min.z;
+const std::vector<std::int64_t> kSizes{100, 500, 1000, 5000, 10000, 100000};
+// Putting 100,000 boxes into btAxisSweep3 takes many minutes (it sorts each
+// new box into x, y and z), so the axis sweep stops at 10,000.
+const std::vector<std::int64_t> kSweepSizes{100, 500, 1000, 5000, 10000};
+
+void Sizes(benchmark::internal::Benchmark* b, const std::vector<std::int64_t>& sizes) {
+    for (std::int64_t n : sizes) {
+        b->Arg(n);
     }
-    std::vector<std::pair<float, std::uint32_t>> keys(road.boxes.size());
-    for (auto _ : state) {
-        Advance(road);
-        for (std::uint32_t i : road.movers) {
-            minZ[i] = road.boxes[i].Bounds().min.z;
-        }
-        for (std::size_t i = 0; i < minZ.size(); ++i) {
-            keys[i] = {minZ[i], static_cast<std::uint32_t>(i)};
-        }
-        std::sort(keys.begin(), keys.end());
-        benchmark::DoNotOptimize(keys.data());
-    }
-    state.SetComplexityN(state.range(0));
-}
-
-#define PB_SIZES RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMicrosecond)
-BENCHMARK(BM_Ours)->PB_SIZES->Complexity(benchmark::oAuto);
-BENCHMARK(BM_BulletDbvt)->PB_SIZES->Complexity(benchmark::oAuto);
-// btAxisSweep3 also sorts each new box into x and y, so setting up 100,000
-// boxes takes many minutes; it stops at 10,000.
-BENCHMARK(BM_BulletAxisSweep)
-    ->RangeMultiplier(10)
-    ->Range(100, 10000)
-    ->Unit(benchmark::kMicrosecond)
-    ->Complexity(benchmark::oAuto);
-BENCHMARK(BM_BulletDbvtMoversOnly)->PB_SIZES->Complexity(benchmark::oAuto);
-BENCHMARK(BM_FullSortOfBounds)->PB_SIZES->Complexity(benchmark::oAuto);
-
-// Both sides must see the same touching pairs, or the timings compare
-// different work. Also counts our allocations once warmed up.
-void CheckAgreement(int count, int steps) {
-    Road ours = MakeRoad(count);
-    Road theirs = MakeRoad(count);
-    OurDetector our(ours);
-    BulletDetector bullet(theirs, BulletKind::Dbvt);
-    int same = 0;
-    double pairs = 0;
-    StepStats unused;
-    std::uint64_t ourAllocations = 0;
-    for (int i = 0; i < kWarmupSteps + steps; ++i) {
-        Advance(ours);
-        Advance(theirs);
-        std::uint64_t before = gAllocations.load();
-        our.Step(ours, unused);
-        if (i >= kWarmupSteps) {
-            ourAllocations += gAllocations.load() - before;
-        }
-        bullet.Step(theirs, unused);
-        if (i >= kWarmupSteps) {
-            same += our.Touching() == bullet.Touching() ? 1 : 0;
-            pairs += static_cast<double>(our.Touching().size());
-        }
-    }
-    std::printf(
-        "check n=%d: touching pairs identical to Bullet's on %d of %d steps (%.1f pairs/step); "
-        "our allocations in those steps: %llu\n",
-        count, same, steps, pairs / steps, static_cast<unsigned long long>(ourAllocations));
+    b->Unit(benchmark::kMicrosecond);
 }
 
 // Keeps the real time per step of every run, and shows them as usual.
@@ -342,42 +371,63 @@ class Recorder : public benchmark::ConsoleReporter {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                times[run.run_name.function_name][run.run_name.args].push_back(
+                times[run.run_name.function_name][std::stoll(run.run_name.args)].push_back(
                     run.GetAdjustedRealTime());
             }
         }
     }
-    std::map<std::string, std::map<std::string, std::vector<double>>> times;
+    double Median(const std::string& name, std::int64_t n) const {
+        auto it = times.find(name);
+        if (it == times.end() || it->second.count(n) == 0) {
+            return NAN;
+        }
+        std::vector<double> v = it->second.at(n);
+        if (v.empty()) {
+            return NAN;
+        }
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    }
+    std::map<std::string, std::map<std::int64_t, std::vector<double>>> times;
 };
 
-double Median(std::vector<double> v) {
-    if (v.empty()) {
-        return NAN;
+double Fastest(double a, double b) {
+    if (std::isnan(a)) {
+        return b;
     }
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return std::isnan(b) ? a : std::min(a, b);
 }
 
-void PrintSummary(const Recorder& recorder) {
-    auto at = [&](const char* name, const std::string& n) {
-        auto it = recorder.times.find(name);
-        if (it == recorder.times.end() || it->second.count(n) == 0) {
-            return static_cast<double>(NAN);
+void PrintSummary(const Recorder& r) {
+    std::printf(
+        "\nmicroseconds per step (median over repetitions); Bullet's best = the faster of its "
+        "axis sweep and tree\n");
+    std::printf("%7s %9s %9s | %9s %9s %9s %9s | %8s %8s\n", "boxes", "engine", "sweep core",
+                "bt sweep", "bt tree", "bt sw+np", "bt tr+np", "/bt bp", "/bt full");
+    for (std::int64_t n : kSizes) {
+        const double engine = r.Median("BM_Engine", n);
+        const double broad = Fastest(r.Median("BM_BulletSweep", n), r.Median("BM_BulletDbvt", n));
+        const double full =
+            Fastest(r.Median("BM_BulletSweepNarrow", n), r.Median("BM_BulletDbvtNarrow", n));
+        std::printf("%7lld %9.2f %9.2f | %9.2f %9.2f %9.2f %9.2f | %8.3f %8.3f\n",
+                    static_cast<long long>(n), engine, r.Median("BM_SweepCore", n),
+                    r.Median("BM_BulletSweep", n), r.Median("BM_BulletDbvt", n),
+                    r.Median("BM_BulletSweepNarrow", n), r.Median("BM_BulletDbvtNarrow", n),
+                    engine / broad, engine / full);
+    }
+    auto growth = [&](const char* name) { return r.Median(name, 10000) / r.Median(name, 1000); };
+    std::printf("growth 1k -> 10k: engine %.1fx, Bullet sweep %.1fx, Bullet tree %.1fx\n\n",
+                growth("BM_Engine"), growth("BM_BulletSweep"), growth("BM_BulletDbvt"));
+    for (std::int64_t n : kSizes) {
+        const double broad = Fastest(r.Median("BM_BulletSweep", n), r.Median("BM_BulletDbvt", n));
+        const double ratio = r.Median("BM_Engine", n) / broad;
+        if (!std::isnan(ratio)) {
+            std::printf("check physics_engine_over_bullet_broadphase_%lld %.4f\n",
+                        static_cast<long long>(n), ratio);
         }
-        return Median(it->second.at(n));
-    };
-    std::printf("\nmicroseconds per step (median over repetitions); ratio = Bullet / ours\n");
-    std::printf("%7s %9s %9s %12s %6s %12s %6s %12s %6s %10s\n", "boxes", "ours", "ours/1k",
-                "bullet dbvt", "ratio", "bullet sweep", "ratio", "dbvt movers", "ratio",
-                "full sort");
-    for (const char* n : {"100", "1000", "10000", "100000"}) {
-        double ours = at("BM_Ours", n);
-        double dbvt = at("BM_BulletDbvt", n);
-        double sweep = at("BM_BulletAxisSweep", n);
-        double movers = at("BM_BulletDbvtMoversOnly", n);
-        std::printf("%7s %9.2f %9.2f %12.2f %6.1f %12.2f %6.1f %12.2f %6.1f %10.2f\n", n, ours,
-                    ours / (std::atof(n) / 1000), dbvt, dbvt / ours, sweep, sweep / ours, movers,
-                    movers / ours, at("BM_FullSortOfBounds", n));
+    }
+    if (!std::isnan(growth("BM_Engine"))) {
+        std::printf("check physics_engine_growth_1k_to_10k %.4f\n", growth("BM_Engine"));
     }
 }
 
@@ -385,17 +435,20 @@ void PrintSummary(const Recorder& recorder) {
 }  // namespace pb
 
 int main(int argc, char** argv) {
-    btAlignedAllocSetCustom(pb::CountedBulletAlloc, pb::BulletFree);
+    using namespace pb;
+    Sizes(benchmark::RegisterBenchmark("BM_Engine", BM_Engine), kSizes);
+    Sizes(benchmark::RegisterBenchmark("BM_SweepCore", BM_SweepCore), kSizes);
+    Sizes(benchmark::RegisterBenchmark("BM_BulletSweep", BM_BulletSweep), kSweepSizes);
+    Sizes(benchmark::RegisterBenchmark("BM_BulletDbvt", BM_BulletDbvt), kSizes);
+    Sizes(benchmark::RegisterBenchmark("BM_BulletSweepNarrow", BM_BulletSweepNarrow), kSweepSizes);
+    Sizes(benchmark::RegisterBenchmark("BM_BulletDbvtNarrow", BM_BulletDbvtNarrow), kSizes);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    for (int n : {100, 1000, 10000}) {
-        pb::CheckAgreement(n, 1000);
-    }
-    pb::Recorder recorder;
+    Recorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
-    pb::PrintSummary(recorder);
+    PrintSummary(recorder);
     benchmark::Shutdown();
     return 0;
 }

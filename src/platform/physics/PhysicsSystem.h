@@ -78,6 +78,8 @@ class PhysicsSystem {
     // small multiple of the live colliders however many come and go.
     std::size_t colliderSlots() const { return records_.size(); }
     std::size_t liveColliders() const { return liveColliders_; }
+    // Trigger pairs touching as of the last step.
+    std::size_t touchingTriggers() const { return triggers_.Touching().size(); }
 
   private:
     using Pair = ContactTracker::Pair;
