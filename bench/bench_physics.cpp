@@ -10,7 +10,9 @@
 // end, four tenths props (solid, no body), four tenths pickups (triggers, no
 // body) and a tenth movers (kinematic bodies with a behaviour that counts its
 // contact hooks), which slide up to 3 along the road and 0.5 across it and
-// turn as they go, at most about 0.15 a step, so pickups come and go.
+// turn as they go, at most about 0.15 a step, so pickups come and go. The
+// moves are planned before timing; a step is setting the movers' transforms
+// and the physics step.
 //
 // Prints a table of microseconds per step, the ratio ours / Bullet's per n
 // and the growth from 1k to 10k boxes, then lines "check NAME VALUE" that
@@ -56,9 +58,12 @@ struct Road {
     std::vector<Vec3> home;
     std::vector<float> yaw, phase;
     std::vector<std::uint32_t> movers;
+    std::vector<Obb> track;
     float length = 0;
     int step = 0;
 };
+
+void PlanMotion(Road& road);
 
 Road MakeRoad(int count) {
     Random random(static_cast<std::uint64_t>(count));
@@ -105,16 +110,32 @@ Road MakeRoad(int count) {
             road.movers.push_back(static_cast<std::uint32_t>(i));
         }
     }
+    PlanMotion(road);
     return road;
 }
 
-void Advance(Road& road) {
-    ++road.step;
-    for (std::uint32_t i : road.movers) {
-        float a = 0.05f * static_cast<float>(road.step) + road.phase[i];
-        road.boxes[i].center = road.home[i] + Vec3{0.5f * std::cos(a), 0, 3 * std::sin(a)};
-        road.boxes[i].rotation = Quat::AxisAngle({0, 1, 0}, road.yaw[i] + 20 * std::sin(a));
+// The movers' boxes for every step of one period of their motion, worked
+// out before timing so that neither side pays for the sines.
+constexpr int kPeriod = 128;
+
+void PlanMotion(Road& road) {
+    road.track.reserve(road.movers.size() * kPeriod);
+    for (int step = 0; step < kPeriod; ++step) {
+        const float turn = 6.2831853f * static_cast<float>(step) / kPeriod;
+        for (std::uint32_t i : road.movers) {
+            const float a = turn + road.phase[i];
+            Obb box = road.boxes[i];
+            box.center = road.home[i] + Vec3{0.5f * std::cos(a), 0, 3 * std::sin(a)};
+            box.rotation = Quat::AxisAngle({0, 1, 0}, road.yaw[i] + 20 * std::sin(a));
+            road.track.push_back(box);
+        }
     }
+}
+
+// Moves on one step: the movers' boxes are then Moves(road)[k] for the k-th mover.
+void Advance(Road& road) { road.step = (road.step + 1) % kPeriod; }
+const Obb* Moves(const Road& road) {
+    return road.track.data() + static_cast<std::size_t>(road.step) * road.movers.size();
 }
 
 struct StepStats {
@@ -156,9 +177,11 @@ class EngineStep {
         }
     }
     void Step(const Road& road, StepStats& stats) {
-        for (std::uint32_t i : road.movers) {
-            objects_[i]->SetPosition(road.boxes[i].center);
-            objects_[i]->SetRotation(road.boxes[i].rotation);
+        const Obb* moves = Moves(road);
+        for (std::size_t k = 0; k < road.movers.size(); ++k) {
+            SceneObject& o = *objects_[road.movers[k]];
+            o.SetPosition(moves[k].center);
+            o.SetRotation(moves[k].rotation);
         }
         const std::uint64_t before = HookCounter::hooks;
         world_->physics().Step(kStep);
@@ -177,19 +200,22 @@ class EngineStep {
 // costs at least.
 class SweepCore {
   public:
-    explicit SweepCore(const Road& road) {
+    explicit SweepCore(const Road& road) : boxes_(road.boxes) {
         sap_.Reserve(road.boxes.size());
         for (std::size_t i = 0; i < road.boxes.size(); ++i) {
             sap_.Insert(static_cast<std::uint32_t>(i), road.boxes[i].Bounds(), GroupOf(road, i));
         }
     }
     void Step(const Road& road, StepStats& stats) {
-        for (std::uint32_t i : road.movers) {
-            sap_.Update(i, road.boxes[i].Bounds(), GroupOf(road, i));
+        const Obb* moves = Moves(road);
+        for (std::size_t k = 0; k < road.movers.size(); ++k) {
+            const std::uint32_t i = road.movers[k];
+            boxes_[i] = moves[k];
+            sap_.Update(i, boxes_[i].Bounds(), GroupOf(road, i));
         }
         touching_.clear();
         for (const Pair& p : sap_.FindPairs()) {
-            if (Overlaps(road.boxes[p.first], road.boxes[p.second])) {
+            if (Overlaps(boxes_[p.first], boxes_[p.second])) {
                 touching_.push_back(p);
             }
         }
@@ -202,6 +228,7 @@ class SweepCore {
     static std::uint32_t GroupOf(const Road& road, std::size_t i) {
         return road.kinds[i] == Kind::Mover ? static_cast<std::uint32_t>(i) + 1 : 0;
     }
+    std::vector<Obb> boxes_;
     SweepAndPrune sap_;
     ContactTracker tracker_;
     std::vector<Pair> touching_;
@@ -262,8 +289,9 @@ class BulletStep {
     BulletStep& operator=(const BulletStep&) = delete;
 
     void Step(const Road& road, StepStats& stats) {
-        for (std::uint32_t i : road.movers) {
-            objects_[i]->setWorldTransform(ToBullet(road.boxes[i]));
+        const Obb* moves = Moves(road);
+        for (std::size_t k = 0; k < road.movers.size(); ++k) {
+            objects_[road.movers[k]]->setWorldTransform(ToBullet(moves[k]));
         }
         if (!narrowPhase_) {
             world_->updateAabbs();
@@ -363,7 +391,8 @@ void Sizes(benchmark::internal::Benchmark* b, const std::vector<std::int64_t>& s
     b->Unit(benchmark::kMicrosecond);
 }
 
-// Keeps the real time per step of every run, and shows them as usual.
+// Keeps the CPU time per step of every run (steadier than wall time on a
+// shared machine), and shows them as usual.
 class Recorder : public benchmark::ConsoleReporter {
   public:
     Recorder() : ConsoleReporter(OO_Tabular) {}
@@ -372,7 +401,7 @@ class Recorder : public benchmark::ConsoleReporter {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
                 times[run.run_name.function_name][std::stoll(run.run_name.args)].push_back(
-                    run.GetAdjustedRealTime());
+                    run.GetAdjustedCPUTime());
             }
         }
     }
@@ -400,7 +429,7 @@ double Fastest(double a, double b) {
 
 void PrintSummary(const Recorder& r) {
     std::printf(
-        "\nmicroseconds per step (median over repetitions); Bullet's best = the faster of its "
+        "\nCPU microseconds per step (median over repetitions); Bullet's best = the faster of its "
         "axis sweep and tree\n");
     std::printf("%7s %9s %9s | %9s %9s %9s %9s | %8s %8s\n", "boxes", "engine", "sweep core",
                 "bt sweep", "bt tree", "bt sw+np", "bt tr+np", "/bt bp", "/bt full");

@@ -57,7 +57,7 @@ void SceneObject::MarkMoved(PhysicsSystem& physics, std::uint32_t epoch) {
         return;
     }
     moveMark_ = epoch;
-    if (colliders_ > 0) {
+    if (colliders_ != nullptr) {
         physics.Moved(*this);
     }
     for (SceneObject* child : children_) {

@@ -14,6 +14,7 @@
 
 namespace pb {
 
+class BoxCollider;
 class Component;
 class PhysicsSystem;
 class World;
@@ -126,8 +127,8 @@ class SceneObject {
     bool freed_ = false;   // destroyed; memory goes at the end of the frame
     bool staged_ = false;  // built for a scene that has not started yet
     std::uint64_t serial_ = 0;
-    std::uint32_t colliders_ = 0;  // box colliders known to physics
-    std::uint32_t moveMark_ = 0;   // physics' move epoch when last marked moved
+    BoxCollider* colliders_ = nullptr;  // its colliders known to physics, a list
+    std::uint32_t moveMark_ = 0;        // physics' move epoch when last marked moved
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_{1, 1, 1};

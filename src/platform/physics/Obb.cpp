@@ -16,19 +16,8 @@ constexpr float kTouchTolerance = 1e-5f;
 // such edges are apart a face axis shows it, so nothing real is skipped.
 constexpr float kParallelEdges = 1e-6f;
 
-// Rows and columns of a rotation; column j is the turned unit axis j.
-struct Mat3 {
-    float m[3][3];
-};
-
-Mat3 ToMatrix(Quat q) {
-    float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
-    float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
-    float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
-    return {{{1 - 2 * (yy + zz), 2 * (xy - wz), 2 * (xz + wy)},
-             {2 * (xy + wz), 1 - 2 * (xx + zz), 2 * (yz - wx)},
-             {2 * (xz - wy), 2 * (yz + wx), 1 - 2 * (xx + yy)}}};
-}
+using obb_detail::Mat3;
+using obb_detail::ToMatrix;
 
 // The separating-axis test in a's frame, where a's axes are the unit axes
 // and R[i][j] = a_i . b_j. Returns false as soon as an axis separates the
@@ -126,22 +115,6 @@ bool Overlaps(const Aabb& a, const Aabb& b) {
 Vec3 Obb::Axis(int i) const {
     Mat3 r = ToMatrix(rotation);
     return {r.m[0][i], r.m[1][i], r.m[2][i]};
-}
-
-Aabb Obb::Bounds() const {
-    const auto& r = ToMatrix(rotation).m;
-    Vec3 extent;
-    for (int w = 0; w < 3; ++w) {
-        extent[w] =
-            half.x * std::fabs(r[w][0]) + half.y * std::fabs(r[w][1]) + half.z * std::fabs(r[w][2]);
-    }
-    return {center - extent, center + extent};
-}
-
-Obb MakeObb(Vec3 position, Quat rotation, Vec3 scale, Vec3 localCenter, Vec3 localSize) {
-    Vec3 size = Scale(scale, localSize);
-    Vec3 half{std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f, std::fabs(size.z) * 0.5f};
-    return {position + rotation * Scale(scale, localCenter), half, rotation};
 }
 
 bool Overlaps(const Obb& a, const Obb& b) { return Separate<false>(a, b, nullptr); }

@@ -4,6 +4,7 @@
 // overlapping, so a box resting on the floor keeps its contact instead of
 // flickering in and out of it.
 
+#include <cmath>
 #include <optional>
 
 #include "platform/core/Math.h"
@@ -31,10 +32,41 @@ struct Obb {
     Aabb Bounds() const;
 };
 
+namespace obb_detail {
+// Rows and columns of a rotation; column j is the turned unit axis j.
+struct Mat3 {
+    float m[3][3];
+};
+
+inline Mat3 ToMatrix(Quat q) {
+    float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+    float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+    float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+    return {{{1 - 2 * (yy + zz), 2 * (xy - wz), 2 * (xz + wy)},
+             {2 * (xy + wz), 1 - 2 * (xx + zz), 2 * (yz - wx)},
+             {2 * (xz - wy), 2 * (yz + wx), 1 - 2 * (xx + yy)}}};
+}
+}  // namespace obb_detail
+
+// Inline: physics builds a box and its bounds for every collider that moved.
+inline Aabb Obb::Bounds() const {
+    const auto& r = obb_detail::ToMatrix(rotation).m;
+    Vec3 extent;
+    for (int w = 0; w < 3; ++w) {
+        extent[w] =
+            half.x * std::fabs(r[w][0]) + half.y * std::fabs(r[w][1]) + half.z * std::fabs(r[w][2]);
+    }
+    return {center - extent, center + extent};
+}
+
 // A collider's box in the world from its object's transform and its local
 // centre and size (both in the object's unscaled frame). Mirroring scales
 // (negative factors) still give a box with positive extents.
-Obb MakeObb(Vec3 position, Quat rotation, Vec3 scale, Vec3 localCenter, Vec3 localSize);
+inline Obb MakeObb(Vec3 position, Quat rotation, Vec3 scale, Vec3 localCenter, Vec3 localSize) {
+    Vec3 size = Scale(scale, localSize);
+    Vec3 half{std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f, std::fabs(size.z) * 0.5f};
+    return {position + rotation * Scale(scale, localCenter), half, rotation};
+}
 
 bool Overlaps(const Obb& a, const Obb& b);
 

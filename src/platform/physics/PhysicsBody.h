@@ -76,6 +76,7 @@ class BoxCollider : public Component {
     friend class PhysicsSystem;
     bool isTrigger_ = false;
     std::uint32_t id_ = 0;
+    BoxCollider* nextOnObject_ = nullptr;  // the object's next collider
 };
 
 }  // namespace pb

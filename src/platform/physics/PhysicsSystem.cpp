@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsSystem.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <memory>
 
@@ -17,7 +18,7 @@ constexpr std::size_t kSpareIds = 256;
 // Boxes of one group never meet: the scenery (no body) with itself, and the
 // boxes of one body with each other.
 std::uint32_t GroupOf(const PhysicsBody* body) {
-    return body == nullptr ? 0 : body->handle().index + 1;
+    return body == nullptr ? Broadphase::kScenery : body->handle().index + 1;
 }
 
 PhysicsBody* BodyFor(const BoxCollider& collider, const PhysicsBody* leaving) {
@@ -52,7 +53,11 @@ void PhysicsSystem::Add(BoxCollider& collider) {
     r.trigger = collider.isTrigger_;
     records_.push_back(r);
     ++liveColliders_;
-    ++collider.object().colliders_;
+    // Listed on its object, so a move finds its colliders without a look
+    // at every component.
+    SceneObject& o = collider.object();
+    collider.nextOnObject_ = o.colliders_;
+    o.colliders_ = &collider;
     MarkDirty(collider.id_);
 }
 
@@ -72,7 +77,14 @@ void PhysicsSystem::Remove(BoxCollider& collider) {
     }
     r = Record{};
     --liveColliders_;
-    --collider.object().colliders_;
+    for (BoxCollider** at = &collider.object().colliders_; *at != nullptr;
+         at = &(*at)->nextOnObject_) {
+        if (*at == &collider) {
+            *at = collider.nextOnObject_;
+            break;
+        }
+    }
+    collider.nextOnObject_ = nullptr;
 }
 
 void PhysicsSystem::Add(PhysicsBody& body) {
@@ -100,23 +112,15 @@ void PhysicsSystem::MarkDirty(std::uint32_t id) {
 }
 
 void PhysicsSystem::Moved(SceneObject& object) {
-    for (const auto& c : object.components()) {
-        if (auto* collider = dynamic_cast<BoxCollider*>(c.get());
-            collider != nullptr && ById(collider->id_) == collider) {
-            MarkDirty(collider->id_);
-        }
+    for (BoxCollider* c = object.colliders_; c != nullptr; c = c->nextOnObject_) {
+        MarkDirty(c->id_);
     }
 }
 
 void PhysicsSystem::BodiesChanged(SceneObject& root, const PhysicsBody* leaving) {
-    if (root.colliders_ > 0) {
-        for (const auto& c : root.components()) {
-            if (auto* collider = dynamic_cast<BoxCollider*>(c.get());
-                collider != nullptr && ById(collider->id_) == collider) {
-                records_[collider->id_].body = BodyFor(*collider, leaving);
-                MarkDirty(collider->id_);
-            }
-        }
+    for (BoxCollider* c = root.colliders_; c != nullptr; c = c->nextOnObject_) {
+        records_[c->id_].body = BodyFor(*c, leaving);
+        MarkDirty(c->id_);
     }
     for (SceneObject* child : root.children()) {
         BodiesChanged(*child, leaving);

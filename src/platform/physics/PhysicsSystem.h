@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/physics/Broadphase.h"
 #include "platform/physics/ContactTracker.h"
 #include "platform/physics/Obb.h"
-#include "platform/physics/SweepAndPrune.h"
 
 namespace pb {
 
@@ -119,7 +119,7 @@ class PhysicsSystem {
     std::vector<PhysicsBody*> bodies_;
     std::vector<std::unique_ptr<std::vector<Pair>>> scratchStack_;
     std::size_t scratchDepth_ = 0;
-    SweepAndPrune broadphase_;
+    Broadphase broadphase_;
     ContactTracker triggers_;
     ContactTracker solids_;
     std::vector<Pair> touchingTriggers_;
