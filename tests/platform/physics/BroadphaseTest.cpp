@@ -1,0 +1,104 @@
+// The broadphase against a brute-force pair list while boxes come, move,
+// stop, settle into the scenery grid, leave and get renumbered.
+
+#include <cstdint>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/Random.h"
+#include "platform/physics/Broadphase.h"
+
+namespace pb {
+namespace {
+
+using Pair = Broadphase::Pair;
+
+struct Box {
+    Aabb bounds;
+    std::uint32_t group;
+};
+
+std::vector<Pair> BruteForcePairs(const std::map<std::uint32_t, Box>& boxes) {
+    std::vector<Pair> pairs;
+    for (auto a = boxes.begin(); a != boxes.end(); ++a) {
+        for (auto b = std::next(a); b != boxes.end(); ++b) {
+            if (a->second.group != b->second.group &&
+                Overlaps(a->second.bounds, b->second.bounds)) {
+                pairs.emplace_back(a->first, b->first);
+            }
+        }
+    }
+    return pairs;
+}
+
+float Coord(Random& random, int lo, int hi) {
+    return static_cast<float>(random.Range(lo * 4, hi * 4)) / 4;
+}
+
+// Coarse coordinates, so bounds often touch exactly; a long box or two, as
+// the ground under a level; most boxes scenery that stays put for a while.
+Aabb MakeBox(Random& random) {
+    Vec3 min{Coord(random, -5, 5), Coord(random, 0, 2), Coord(random, 0, 300)};
+    Vec3 size{Coord(random, 0, 3), Coord(random, 0, 2),
+              random.Range(0, 20) == 0 ? Coord(random, 50, 300) : Coord(random, 0, 4)};
+    return {min, min + size};
+}
+
+TEST(BroadphaseTest, FindsExactlyTheOverlappingPairsOfDifferentGroups) {
+    for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+        Random random(seed);
+        Broadphase broadphase;
+        std::map<std::uint32_t, Box> boxes;
+        std::uint32_t nextId = 0;
+        for (int step = 0; step < 120; ++step) {
+            const int changes = step == 0 ? 200 : random.Range(0, 12);
+            for (int c = 0; c < changes; ++c) {
+                const int roll = random.Range(0, 10);
+                if (roll < 3 || boxes.empty()) {
+                    // Bodies are groups 1..4; group 0 is scenery.
+                    Box box{MakeBox(random), static_cast<std::uint32_t>(
+                                                 random.Range(0, 3) == 0 ? random.Range(1, 5) : 0)};
+                    broadphase.Insert(nextId, box.bounds, box.group);
+                    boxes[nextId++] = box;
+                    continue;
+                }
+                auto it = boxes.begin();
+                std::advance(it, random.Range(0, static_cast<int>(boxes.size())));
+                if (roll < 5) {
+                    broadphase.Remove(it->first);
+                    boxes.erase(it);
+                } else {
+                    Vec3 d{Coord(random, -1, 1), 0, Coord(random, -2, 2)};
+                    it->second.bounds = {it->second.bounds.min + d, it->second.bounds.max + d};
+                    if (roll == 9) {
+                        it->second.group = static_cast<std::uint32_t>(random.Range(0, 5));
+                    }
+                    broadphase.Update(it->first, it->second.bounds, it->second.group);
+                }
+            }
+            if (step % 40 == 39) {
+                // Ids of the present boxes, packed in order.
+                std::vector<std::uint32_t> newIdOf(nextId, UINT32_MAX);
+                std::map<std::uint32_t, Box> renumbered;
+                std::uint32_t next = 0;
+                for (const auto& [id, box] : boxes) {
+                    newIdOf[id] = next;
+                    renumbered[next++] = box;
+                }
+                broadphase.Renumber(newIdOf);
+                boxes.swap(renumbered);
+                nextId = next;
+            }
+            ASSERT_EQ(broadphase.FindPairs(), BruteForcePairs(boxes))
+                << "seed " << seed << ", step " << step;
+        }
+        EXPECT_GT(broadphase.settled(), 0u) << "seed " << seed << ": scenery never settled";
+    }
+}
+
+}  // namespace
+}  // namespace pb
