@@ -1,90 +1,135 @@
-// One frame of the real game: the game scene of the shipped content with a
-// launched car rolling down level 1's road (engine sounds, slider, camera,
-// roll-back, pickups). Reports microseconds per frame and heap allocations
-// per frame; the game's steady frames should not allocate.
+// A frame of the real game on the shipped content (support/GameDriver.h):
+//  - driving on the longest level of the catalogue, and on the shortest, from
+//    "Play" to the end of the run (frames after a crash or the finish do not
+//    count; the next run, untimed, pulls a little less);
+//  - at rest on the start line after "Play";
+//  - driving on the longest level with 40 more pickup rows along its road.
+// Each reports microseconds per frame and heap allocations per frame
+// (operator new and malloc alike). A frame should cost what is near the
+// car, not the whole road: the summary gives the ratio longest / shortest,
+// then "check NAME VALUE" lines for bench/check.
 
-#include <memory>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
-#include "boot/GameManager.h"
-#include "boot/GameTypes.h"
-#include "boot/SavedKeys.h"
-#include "platform/content/ComponentRegistry.h"
-#include "platform/core/Log.h"
-#include "platform/core/World.h"
-#include "platform/input/InputState.h"
-#include "platform/store/MemoryProgressStore.h"
-#include "screens/UI_Handler.h"
 #include "support/AllocationCounter.h"
+#include "support/GameDriver.h"
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+using pullback::bench::GameDriver;
 
-class GameBench {
-  public:
-    GameBench() {
-        pullback::RegisterGameTypes(registry_);
-        log_.SetEcho(false);
-        store_.SetInt(pullback::keys::Tutorial, 1);
-        world_ = std::make_unique<pb::World>(registry_, log_, pb::WorldServices{&store_});
-        world_->SetContentDir(PULLBACK_CONTENT_DIR);
-        world_->LoadSceneNow(0);
-        Frames(90);  // the boot's 1 s, then the game scene starts
-        if (auto* ui = pullback::UI_Handler::instance.get()) {
-            ui->Btn_Click("Play");
-        }
-        Frames(30);
-    }
+const std::string kContent = PULLBACK_CONTENT_DIR;
 
-    // A full pull and release from the middle of the screen.
-    void Launch() {
-        pb::InputState& input = world_->input();
-        input.Press({540, 1200});
-        Frames(1);
-        for (int i = 1; i <= 40; ++i) {
-            input.Move({540, 1200.0f - static_cast<float>(i) * 10});
-            Frames(1);
-        }
-        input.Release();
-        Frames(1);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            world_->Frame(kFrame);
-        }
-    }
-
-  private:
-    pb::ComponentRegistry registry_;
-    pb::Log log_;
-    pb::MemoryProgressStore store_;
-    std::unique_ptr<pb::World> world_;
-};
-
-void BM_GameFrameWhileDriving(benchmark::State& state) {
-    GameBench game;
-    game.Launch();
-    game.Frames(60);  // the car runs free; lists at their working size
-    const std::uint64_t before = g_allocations;
-    int frames = 0;
+void Drive(benchmark::State& state, int level, int extraRows) {
+    auto driver = std::make_unique<GameDriver>(kContent, level);
+    driver->AddPickupRows(extraRows);
+    driver->Frames(30);
+    std::uint64_t allocations = 0;
+    std::uint64_t runs = 1;
     for (auto _ : state) {
-        game.Frames(1);
-        // A new shot every few seconds keeps the car on the move.
-        if (++frames % 300 == 0) {
+        const std::uint64_t before = g_allocations;
+        const bool going = driver->Drive();
+        allocations += g_allocations - before;
+        if (!going) {
+            // A new run of the same level, untimed.
             state.PauseTiming();
-            game.Launch();
+            driver =
+                std::make_unique<GameDriver>(kContent, level, 1, 25 + static_cast<int>(runs % 16));
+            driver->AddPickupRows(extraRows);
+            driver->Frames(30);
+            ++runs;
             state.ResumeTiming();
         }
     }
     state.counters["allocs/frame"] =
-        static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
-    state.counters["live"] = pullback::GameManager::Live() ? 1 : 0;
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["runs"] = static_cast<double>(runs);
+    state.counters["level"] = level;
 }
 
-BENCHMARK(BM_GameFrameWhileDriving)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+void BM_DrivingLongestLevel(benchmark::State& state) {
+    Drive(state, GameDriver::LongestLevel(kContent), 0);
+}
+void BM_DrivingShortestLevel(benchmark::State& state) {
+    Drive(state, GameDriver::ShortestLevel(kContent), 0);
+}
+void BM_DrivingWith40MoreRows(benchmark::State& state) {
+    Drive(state, GameDriver::LongestLevel(kContent), 40);
+}
+
+void BM_AtRestOnTheStartLine(benchmark::State& state) {
+    GameDriver driver(kContent, GameDriver::LongestLevel(kContent));
+    driver.Frames(60);
+    const std::uint64_t before = g_allocations;
+    for (auto _ : state) {
+        driver.Frames(1);
+    }
+    state.counters["allocs/frame"] =
+        static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
+}
+
+BENCHMARK(BM_DrivingLongestLevel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrivingShortestLevel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrivingWith40MoreRows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AtRestOnTheStartLine)->Unit(benchmark::kMicrosecond);
+
+class Recorder : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                times[run.run_name.function_name].push_back(run.GetAdjustedCPUTime());
+                auto it = run.counters.find("allocs/frame");
+                if (it != run.counters.end()) {
+                    allocations[run.run_name.function_name] += it->second.value;
+                }
+            }
+        }
+    }
+    double Median(const std::string& name) const {
+        auto it = times.find(name);
+        if (it == times.end() || it->second.empty()) {
+            return NAN;
+        }
+        std::vector<double> v = it->second;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    }
+    std::map<std::string, std::vector<double>> times;
+    std::map<std::string, double> allocations;
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    Recorder recorder;
+    benchmark::RunSpecifiedBenchmarks(&recorder);
+    const double longest = recorder.Median("BM_DrivingLongestLevel");
+    const double shortest = recorder.Median("BM_DrivingShortestLevel");
+    const double rows = recorder.Median("BM_DrivingWith40MoreRows");
+    std::printf("\nCPU microseconds per frame (median over repetitions)\n");
+    std::printf("driving, longest level %.2f, shortest %.2f: ratio %.3f\n", longest, shortest,
+                longest / shortest);
+    std::printf("driving with 40 more pickup rows %.2f: ratio to without %.3f\n", rows,
+                rows / longest);
+    std::printf("at rest on the start line %.2f\n\n", recorder.Median("BM_AtRestOnTheStartLine"));
+    if (!std::isnan(longest / shortest)) {
+        std::printf("check game_longest_over_shortest_level %.4f\n", longest / shortest);
+    }
+    for (const auto& [name, allocs] : recorder.allocations) {
+        std::printf("check game_allocations_per_frame_%s %.4f\n", name.c_str() + 3, allocs);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
