@@ -45,10 +45,17 @@ class GameDriver {
         world_->SetContentDir(contentDir);
         world_->LoadSceneNow(0);
         Frames(90);  // the boot's 1 s, then the game scene starts
+        Play();
+    }
+
+    // "Play" on the start panel, then the rows are placed and the slider sized.
+    void Play() {
         if (auto* ui = UI_Handler::instance.get()) {
             ui->Btn_Click("Play");
         }
-        Frames(40);  // the rows are placed, the slider sized
+        pullStep_ = 0;
+        sinceRelease_ = 1000;
+        Frames(40);
     }
 
     pb::World& world() { return *world_; }

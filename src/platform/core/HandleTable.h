@@ -3,6 +3,7 @@
 // an index and the generation it saw; a freed slot bumps its generation, so
 // a stale Ref reads as empty instead of pointing at freed memory.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -41,6 +42,9 @@ class HandleTable {
         }
         return slots_[h.index].target;
     }
+
+    // Slots ever used, live or free for reuse.
+    std::size_t size() const { return slots_.size(); }
 
   private:
     struct Slot {
