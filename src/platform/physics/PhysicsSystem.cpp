@@ -459,12 +459,13 @@ Vec3 PhysicsSystem::ClearMove(const BoxCollider& mover, Vec3 delta) const {
     constexpr int kSamples = 8;
     constexpr int kHalvings = 20;
     float allowed = 1;
-    for (BoxCollider* c : byId_) {
+    for (const Record& r : records_) {
+        const BoxCollider* c = r.collider;
         if (c == nullptr || c == &mover || c->isTrigger_ || !Participates(*c) ||
-            (own != nullptr && c->AttachedBody() == own)) {
+            (own != nullptr && r.body == own)) {
             continue;
         }
-        const Obb box = WorldBox(*c);
+        const Obb box = BoxNow(r);
         if (!Overlaps(swept, box.Bounds()) || Overlaps(from, box)) {
             continue;
         }
