@@ -88,7 +88,8 @@ class Recorder : public benchmark::ConsoleReporter {
                 times[run.run_name.function_name].push_back(run.GetAdjustedCPUTime());
                 auto it = run.counters.find("allocs/frame");
                 if (it != run.counters.end()) {
-                    allocations[run.run_name.function_name] += it->second.value;
+                    double& most = allocations[run.run_name.function_name];
+                    most = std::max(most, it->second.value);
                 }
             }
         }

@@ -128,20 +128,30 @@ void Broadphase::Renumber(const std::vector<std::uint32_t>& newIdOf) {
 }
 
 void Broadphase::Settle() {
-    bool joined = false;
-    for (std::size_t i = 0; i < moving_.size();) {
+    // Boxes join the grid in batches, each rebuild paid for by a good share
+    // of the grid's size: a prop that code moves now and then must not
+    // rebuild a long road's grid each time it rests. Until then they wait
+    // in the sweep, where they cost little.
+    std::size_t ready = 0;
+    for (std::uint32_t id : moving_) {
+        Box& box = boxes_[id];
+        if (box.group == kScenery && ++box.quietSteps >= kQuietSteps) {
+            ++ready;
+        }
+    }
+    const bool join = ready > 0 && ready >= std::max<std::size_t>(16, settled_ / 4);
+    if (!join && tombstones_ <= settled_ + 64) {
+        return;
+    }
+    for (std::size_t i = 0; join && i < moving_.size();) {
         const std::uint32_t id = moving_[i];
         Box& box = boxes_[id];
-        if (box.group != kScenery || ++box.quietSteps < kQuietSteps) {
+        if (box.group != kScenery || box.quietSteps < kQuietSteps) {
             ++i;
             continue;
         }
         StopMoving(id);  // moves another id into place i
         box.where = Where::Settled;
-        joined = true;
-    }
-    if (!joined && tombstones_ <= settled_ + 64) {
-        return;
     }
     // Rebuild from every settled box, in id order so the grid's lists are
     // the same on every run.
