@@ -206,13 +206,11 @@ void BreakProp(PlayerCar& car, pb::SceneObject& prop, const pb::Prefab& debris,
 
 void CameraOffWithEffects(const pb::World& world) {
     SwitchCamera(world, false);
-    std::vector<pb::SceneObject*> effects;
-    world.FindAllWithTag(tags::Effects, effects);
-    for (pb::SceneObject* object : effects) {
-        if (pb::ParticleEffect* fx = object->Get<pb::ParticleEffect>()) {
+    world.ForEachWithTag(tags::Effects, [](pb::SceneObject& object) {
+        if (pb::ParticleEffect* fx = object.Get<pb::ParticleEffect>()) {
             fx->Play();
         }
-    }
+    });
 }
 
 void Land(PlayerCar& car) {

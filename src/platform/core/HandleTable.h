@@ -18,6 +18,12 @@ struct Handle {
 
 class HandleTable {
   public:
+    HandleTable() {
+        // Objects come and go in play: reuse should not allocate.
+        slots_.reserve(4096);
+        free_.reserve(4096);
+    }
+
     Handle Add(void* target) {
         if (!free_.empty()) {
             std::uint32_t index = free_.back();

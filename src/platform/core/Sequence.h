@@ -4,11 +4,13 @@
 // passed (always a later frame), `co_await NextFrame{}` in the next frame.
 // The World owns a started sequence and stops it with its behaviour's object.
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
 
 #include "platform/core/Coroutine.h"
+#include "platform/core/SequenceFrames.h"
 
 namespace pb {
 
@@ -29,6 +31,10 @@ class Sequence {
         coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
+        static void* operator new(std::size_t size) { return SequenceFrames::Allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            SequenceFrames::Free(frame, size);
+        }
     };
     using Handle = coro::coroutine_handle<promise_type>;
 

@@ -45,6 +45,9 @@ World::World(const ComponentRegistry& registry, const Log& log, WorldServices se
       physics_(std::make_unique<PhysicsSystem>(*this)),
       input_(std::make_unique<InputState>(*this)) {
     objects_.reserve(1024);
+    // Destruction during play (pickups, debris) should not allocate.
+    destroyQueue_.reserve(256);
+    delayedDestroys_.reserve(64);
     behaviours_.reserve(1024);
     sequences_.reserve(256);
     calls_.reserve(64);

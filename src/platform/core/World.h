@@ -92,6 +92,16 @@ class World {
     SceneObject* Find(std::string_view name) const;
     SceneObject* FindWithTag(std::string_view tag) const;
     void FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
+    // Calls visit(object) for each of them, without a list (no allocation in a frame).
+    template <class Visit>
+    void ForEachWithTag(std::string_view tag, Visit visit) const {
+        for (std::size_t i = 0; i < objects_.size(); ++i) {
+            SceneObject& o = *objects_[i];
+            if (o.activeInHierarchy() && !o.freed_ && o.tag() == tag) {
+                visit(o);
+            }
+        }
+    }
     // Also finds a path "a/b/c" from a root (active or not); used by tools.
     SceneObject* FindPath(std::string_view path) const;
     SceneObject* FindTemplate(std::string_view name) const;
@@ -99,6 +109,8 @@ class World {
     // descendants (and lets engine components answer it).
     void SendMessage(SceneObject& object, std::string_view message);
     const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
+    // Objects and components made so far, for tools that watch what a frame builds.
+    std::uint64_t creations() const { return nextSerial_ - 1; }
     const std::vector<Behaviour*>& behaviours() const { return behaviours_; }
 
     // --- scenes

@@ -41,6 +41,17 @@ bool operator==(const Aabb& a, const Aabb& b) {
 }
 }  // namespace
 
+Broadphase::Broadphase() {
+    // Room for a level's worth, so that steps do not allocate as they warm up.
+    boxes_.reserve(1024);
+    moving_.reserve(256);
+    gridIds_.reserve(1024);
+    gridBounds_.reserve(1024);
+    keys_.reserve(256);
+    scratch_.reserve(256);
+    pairs_.reserve(256);
+}
+
 void Broadphase::StartMoving(std::uint32_t id) {
     Box& box = boxes_[id];
     box.where = Where::Moving;

@@ -24,6 +24,8 @@ class Broadphase {
     // Boxes without a body, which never pair with each other.
     static constexpr std::uint32_t kScenery = 0;
 
+    Broadphase();
+
     // Ids are small indices (the table is by id).
     void Insert(std::uint32_t id, const Aabb& bounds, std::uint32_t group);
     void Update(std::uint32_t id, const Aabb& bounds, std::uint32_t group);

@@ -18,6 +18,14 @@ namespace {
 }
 }  // namespace
 
+ContactTracker::ContactTracker() {
+    // Steps should not allocate while the lists warm up.
+    current_.reserve(64);
+    began_.reserve(64);
+    stayed_.reserve(64);
+    ended_.reserve(64);
+}
+
 void ContactTracker::Update(const std::vector<Pair>& touching) {
     assert(IsSortedPairList(touching) && "touching pairs must be sorted, unique, first < second");
     began_.clear();

@@ -14,6 +14,8 @@ class ContactTracker {
   public:
     using Pair = std::pair<std::uint32_t, std::uint32_t>;
 
+    ContactTracker();
+
     // `touching`: this step's pairs, each (smaller id, larger id), sorted,
     // without repeats (what SweepAndPrune::FindPairs gives, after the narrow
     // phase drops pairs whose boxes do not touch). Replaces the three lists.

@@ -40,7 +40,16 @@ PhysicsSystem::PhysicsSystem(World& world) : world_(world) {
     bodies_.reserve(256);
     entering_.reserve(64);
     forgotten_.reserve(64);
+    touchingTriggers_.reserve(64);
+    touchingSolids_.reserve(64);
+    scratch_.reserve(64);
+    leaves_.reserve(64);
+    renumbered_.reserve(1024);
     scratchStack_.reserve(8);
+    for (int i = 0; i < 2; ++i) {  // leave hooks rarely nest deeper
+        scratchStack_.push_back(std::make_unique<std::vector<Pair>>());
+        scratchStack_.back()->reserve(16);
+    }
 }
 
 PhysicsSystem::~PhysicsSystem() = default;

@@ -29,6 +29,11 @@ class SweepAndPrune {
     // boxes of one body); kAlone boxes pair with every box.
     static constexpr std::uint32_t kAlone = UINT32_MAX;
 
+    SweepAndPrune() {
+        keys_.reserve(64);
+        pairs_.reserve(64);
+    }
+
     // Room for this many boxes without growing.
     void Reserve(std::size_t count);
     // `id` is the caller's and must not be present already. Small ids (an

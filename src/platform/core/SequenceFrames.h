@@ -1,0 +1,18 @@
+#pragma once
+// Memory for the frames of Sequence coroutines. Behaviours start sequences
+// during play (a prompt that hides itself, a countdown), and each frame would
+// otherwise be a heap allocation: freed frames are kept on a list per size
+// class and reused, so a steady game allocates none. One pool per thread
+// (the engine runs on one); sanitizer builds use the heap, so that use after
+// free of a frame is still caught.
+
+#include <cstddef>
+
+namespace pb {
+
+struct SequenceFrames {
+    static void* Allocate(std::size_t size);
+    static void Free(void* frame, std::size_t size) noexcept;
+};
+
+}  // namespace pb
