@@ -18,6 +18,9 @@ namespace {
 using pullback::bench::GameDriver;
 
 TEST(FrameAllocation, FramesOfPlayThatBuildNothingDoNotAllocate) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "sanitizer builds give sequence frames the heap, to catch use after free";
+#endif
     struct Case {
         const char* what;
         int level;
