@@ -43,7 +43,8 @@ void SpinWheel::MakeReady() {
     spinning = false;
     rotateStop = false;
     // Whole degrees, as the segments are laid out: 7 segments are 51 apart.
-    anglePerItem = prize.empty() ? 0.0f : static_cast<float>(360 / segments());
+    const int wholeDegrees = prize.empty() ? 0 : 360 / segments();
+    anglePerItem = static_cast<float>(wholeDegrees);
 }
 
 void SpinWheel::Spin() {
