@@ -8,6 +8,8 @@
 
 #include "WebGame.h"
 #include "platform/core/SceneObject.h"
+#include "platform/effects/Mesh.h"
+#include "platform/effects/MeshShatter.h"
 #include "support/AllocationCounter.h"
 
 namespace pb::web {
@@ -153,6 +155,32 @@ TEST_F(Bridge, ReadingASteadyFrameAllocatesNothing) {
         game.ReadBack();
     }
     EXPECT_EQ(g_allocations - before, 0u);
+}
+
+TEST_F(Bridge, AShatteredMeshIsToldWhereItWasThoughItGoesInTheSameFrame) {
+    World& world = game.world();
+    SceneObject& box = world.CreateObject("Crate");
+    box.SetPosition({2, 3, 40});
+    auto& mesh = world.AddComponent<Mesh>(box);
+    mesh.size = {2, 1, 4};
+    mesh.color = {0.5f, 0.25f, 1, 1};
+    world.AddComponent<MeshShatter>(box).pieces = 9;
+    TakeEvents(game);
+    world.SendMessage(box, "Explode");
+    world.Destroy(box);
+    game.Frame(kFrame);
+    int shatters = 0;
+    for (const Event& e : TakeEvents(game)) {
+        if (e.kind != EventKind::Shatter) {
+            continue;
+        }
+        ++shatters;
+        ASSERT_EQ(e.value, 0);
+    }
+    ASSERT_EQ(shatters, 1);
+    const float* r = game.events().shatters();
+    EXPECT_EQ((std::vector<float>(r, r + kShatterFields)),
+              (std::vector<float>{2, 3, 40, 0, 0, 0, 1, 2, 1, 4, 0.5f, 0.25f, 1, 1, 9}));
 }
 
 TEST_F(Bridge, ASceneLoadRebuildsTheTreeOnce) {

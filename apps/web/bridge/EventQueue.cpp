@@ -1,6 +1,10 @@
 #include "EventQueue.h"
 
+#include <iterator>
+
 #include "platform/core/SceneObject.h"
+#include "platform/effects/Mesh.h"
+#include "platform/effects/MeshShatter.h"
 #include "platform/effects/SoundSource.h"
 #include "platform/ui/RectLayout.h"
 #include "platform/ui/Text.h"
@@ -76,6 +80,27 @@ void EventQueue::Spawned(const SceneObject& source, const SceneObject& copy) {
 void EventQueue::ZoneContactBegan(const SceneObject& a, const SceneObject& b) {
     if (next_ != nullptr) {
         next_->ZoneContactBegan(a, b);
+    }
+}
+
+void EventQueue::MeshShattered(const MeshShatter& shatter) {
+    const SceneObject& o = shatter.object();
+    const Mesh* mesh = o.Get<Mesh>();
+    if (mesh != nullptr) {
+        const auto record = static_cast<std::int32_t>(shatters_.size() / kShatterFields);
+        const Vec3 p = o.position();
+        const Quat q = o.rotation();
+        const Vec3 size = Scale(mesh->size, o.lossyScale());
+        const float values[] = {p.x,           p.y,           p.z,
+                                q.x,           q.y,           q.z,
+                                q.w,           size.x,        size.y,
+                                size.z,        mesh->color.r, mesh->color.g,
+                                mesh->color.b, mesh->color.a, static_cast<float>(shatter.pieces)};
+        shatters_.insert(shatters_.end(), std::begin(values), std::end(values));
+        Push(EventKind::Shatter, &o, record, {});
+    }
+    if (next_ != nullptr) {
+        next_->MeshShattered(shatter);
     }
 }
 

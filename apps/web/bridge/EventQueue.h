@@ -24,9 +24,13 @@ enum class EventKind : std::int32_t {
     Log = 5,        // value: 0 normal, 1 error; text: the line
     UiChanged = 6,  // interface objects were created or destroyed: read the tree again
     Name = 7,       // value: the number the render state uses for the name in text
+    Shatter = 8,    // a mesh broke into pieces; value: its record in shatters()
 };
 
 constexpr int kEventFields = 6;
+// Shatter record: position xyz, rotation xyzw, size xyz (times the world scale),
+// colour rgba, pieces.
+constexpr int kShatterFields = 15;
 
 class EventQueue final : public WorldObserver {
   public:
@@ -39,6 +43,7 @@ class EventQueue final : public WorldObserver {
     void SoundChanged(const SoundSource& source, bool playing) override;
     void Spawned(const SceneObject& source, const SceneObject& copy) override;
     void ZoneContactBegan(const SceneObject& a, const SceneObject& b) override;
+    void MeshShattered(const MeshShatter& shatter) override;
     void LogLine(LogLevel level, std::string_view text);
     void InterfaceChanged();
     void Name(std::int32_t id, std::string_view name);
@@ -47,6 +52,7 @@ class EventQueue final : public WorldObserver {
     int count() const { return static_cast<int>(records_.size() / kEventFields); }
     const char* texts() const { return texts_.data(); }
     int textSize() const { return static_cast<int>(texts_.size()); }
+    const float* shatters() const { return shatters_.data(); }
     // True once after interface objects came or went (a scene load, a copy with a layout).
     bool TakeInterfaceChange() {
         bool changed = interfaceChanged_;
@@ -56,6 +62,7 @@ class EventQueue final : public WorldObserver {
     void Clear() {
         records_.clear();
         texts_.clear();
+        shatters_.clear();
     }
 
   private:
@@ -63,6 +70,7 @@ class EventQueue final : public WorldObserver {
 
     std::vector<std::int32_t> records_;
     std::string texts_;
+    std::vector<float> shatters_;
     WorldObserver* next_ = nullptr;
     bool interfaceChanged_ = false;
 };

@@ -81,6 +81,7 @@ EMSCRIPTEN_KEEPALIVE int pb_ad_configure(int target, int mode) {
 EMSCRIPTEN_KEEPALIVE const std::int32_t* pb_events() { return game->events().records(); }
 EMSCRIPTEN_KEEPALIVE int pb_event_count() { return game->events().count(); }
 EMSCRIPTEN_KEEPALIVE const char* pb_event_texts() { return game->events().texts(); }
+EMSCRIPTEN_KEEPALIVE const float* pb_shatters() { return game->events().shatters(); }
 EMSCRIPTEN_KEEPALIVE void pb_events_clear() { game->events().Clear(); }
 
 EMSCRIPTEN_KEEPALIVE const float* pb_view() { return game->render().view(); }

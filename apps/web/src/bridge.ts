@@ -23,6 +23,7 @@ export interface PullbackModule {
   _pb_event_count(): number;
   _pb_event_texts(): number;
   _pb_events_clear(): void;
+  _pb_shatters(): number;
   _pb_view(): number;
   _pb_meshes(): number;
   _pb_mesh_count(): number;
@@ -56,6 +57,7 @@ export const MESH_FIELDS = 19;
 export const EFFECT_FIELDS = 10;
 export const UI_FIELDS = 5;
 export const EVENT_FIELDS = 6;
+export const SHATTER_FIELDS = 15;
 
 export enum EventKind {
   Scene = 1,
@@ -65,6 +67,7 @@ export enum EventKind {
   Log = 5,
   UiChanged = 6,
   Name = 7,
+  Shatter = 8,
 }
 
 export enum PointerKind {
@@ -214,6 +217,9 @@ export class Bridge {
       pitch: f[o + 2],
       loop: f[o + 3] === 1,
     };
+  }
+  shatterOffset(): number {
+    return this.m._pb_shatters() >> 2;
   }
   clearEvents(): void {
     this.m._pb_events_clear();

@@ -3,7 +3,7 @@
 // and world drawn, progress written when it changed).
 import { AdvertScreen } from './ads/AdvertScreen';
 import { SoundBoard } from './audio/SoundBoard';
-import { Bridge, EVENT_FIELDS, EventKind } from './bridge';
+import { Bridge, EVENT_FIELDS, EventKind, SHATTER_FIELDS } from './bridge';
 import { Input } from './input';
 import { Haptics } from './phone/Haptics';
 import { ProgressRecord } from './storage';
@@ -129,6 +129,9 @@ export class Game {
         }
         case EventKind.Name:
           this.world.setName(r[o + 3], b.eventText(r[o + 4], r[o + 5]));
+          break;
+        case EventKind.Shatter:
+          this.world.shatter(b.f32, b.shatterOffset() + r[o + 3] * SHATTER_FIELDS);
           break;
         case EventKind.Sound: {
           const name = b.eventText(r[o + 4], r[o + 5]);

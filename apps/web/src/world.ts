@@ -51,7 +51,6 @@ export class WorldView {
   private readonly names = new Map<number, string>();
   private readonly looks = new Map<number, EffectLook>();
   private readonly effectPlays = new Map<number, number>();
-  private readonly exploded = new Set<number>();
   private skyId = -2;
   private readonly cameraPosition = new THREE.Vector3();
   private hasCamera = false;
@@ -138,9 +137,8 @@ gl_Position = projectionMatrix * mvPosition;`,
     this.names.set(id, name);
   }
 
-  // A new scene: what was exploding or playing belongs to the old one.
+  // A new scene: what was flying or playing belongs to the old one.
   sceneChanged(): void {
-    this.exploded.clear();
     this.effectPlays.clear();
     this.particles.clear();
   }
@@ -211,10 +209,8 @@ gl_Position = projectionMatrix * mvPosition;`,
       this.p.set(f[o + 10], f[o + 11], f[o + 12]);
       this.q.set(f[o + 13], f[o + 14], f[o + 15], f[o + 16]);
       this.s.set(f[o + 7], f[o + 8], f[o + 9]);
-      if (f[o + 17] === 1) {
-        this.shatter(objectKey(f[o], f[o + 1]), f, o);
-        continue;
-      }
+      // A broken mesh shows as its pieces (sent once, as an event).
+      if (f[o + 17] === 1) continue;
       const first = this.batch(f[o + 2], alpha < 1, 1);
       const target = first.count < first.capacity ? first : this.batch(f[o + 2], alpha < 1, first.count + 1);
       this.m.compose(this.p, this.q, this.s);
@@ -295,19 +291,17 @@ gl_Position = projectionMatrix * mvPosition;`,
     return look;
   }
 
-  // The first frame an object shows as exploded, its mesh flies apart in pieces of its colour.
-  private shatter(key: number, f: Float32Array, o: number): void {
-    if (this.exploded.has(key)) return;
-    this.exploded.add(key);
-    const pieces = Math.max(1, Math.min(64, f[o + 18]));
+  // A mesh that broke (see SHATTER_FIELDS): its pieces fly apart in its colour.
+  shatter(f: Float32Array, o: number): void {
+    const pieces = Math.max(1, Math.min(64, f[o + 14]));
     const edge = 1 / Math.cbrt(pieces);
-    this.c.setRGB(f[o + 3], f[o + 4], f[o + 5], THREE.SRGBColorSpace);
+    this.c.setRGB(f[o + 10], f[o + 11], f[o + 12], THREE.SRGBColorSpace);
     const color = this.c.getHex();
     for (let k = 0; k < pieces; k++) {
       const jx = (Math.random() - 0.5) * f[o + 7];
       const jy = (Math.random() - 0.5) * f[o + 8];
       const jz = (Math.random() - 0.5) * f[o + 9];
-      this.particles.spawn(f[o + 10] + jx, f[o + 11] + jy, f[o + 12] + jz,
+      this.particles.spawn(f[o] + jx, f[o + 1] + jy, f[o + 2] + jz,
         jx * 4 + (Math.random() - 0.5) * 3, 4 + Math.random() * 6, jz * 4 + Math.random() * 6,
         color, edge, f[o + 7], f[o + 8], f[o + 9], 1.6, 1);
     }

@@ -8,6 +8,7 @@
 
 namespace pb {
 
+class MeshShatter;
 class SceneObject;
 class SoundSource;
 class Text;
@@ -23,6 +24,9 @@ class WorldObserver {
     virtual void Spawned(const SceneObject& /*source*/, const SceneObject& /*copy*/) {}
     // A trigger contact began, told once per pair before either side's ZoneEnter.
     virtual void ZoneContactBegan(const SceneObject& /*a*/, const SceneObject& /*b*/) {}
+    // A mesh broke into pieces ("Explode"); its object is often destroyed in the same frame,
+    // so this is the moment to read where it was.
+    virtual void MeshShattered(const MeshShatter& /*shatter*/) {}
 };
 
 }  // namespace pb

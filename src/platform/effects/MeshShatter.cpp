@@ -1,6 +1,7 @@
 #include "platform/effects/MeshShatter.h"
 
 #include "platform/content/Declaration.h"
+#include "platform/core/World.h"
 
 namespace pb {
 
@@ -9,6 +10,7 @@ bool MeshShatter::OnMessage(std::string_view message) {
         return false;
     }
     exploded_ = true;
+    world().observer().MeshShattered(*this);
     return true;
 }
 
