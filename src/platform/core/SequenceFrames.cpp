@@ -14,6 +14,9 @@ constexpr bool kPooled = true;
 
 constexpr std::size_t kGrain = 64;
 constexpr std::size_t kClasses = 32;  // frames up to 2 KiB are pooled
+// Behaviours' sequences are small: reserve the classes up to 1 KiB.
+constexpr std::size_t kReservedClasses = 16;
+constexpr std::size_t kReservedFrames = 8;
 
 struct FreeFrame {
     FreeFrame* next;
@@ -21,6 +24,7 @@ struct FreeFrame {
 
 struct Pool {
     FreeFrame* free[kClasses] = {};
+    std::size_t count[kClasses] = {};
     ~Pool() {
         for (FreeFrame*& head : free) {
             while (head != nullptr) {
@@ -45,6 +49,7 @@ void* SequenceFrames::Allocate(std::size_t size) {
     }
     if (FreeFrame* frame = pool.free[c]) {
         pool.free[c] = frame->next;
+        --pool.count[c];
         return frame;
     }
     return ::operator new(c* kGrain);
@@ -59,6 +64,21 @@ void SequenceFrames::Free(void* frame, std::size_t size) noexcept {
     auto* f = static_cast<FreeFrame*>(frame);
     f->next = pool.free[c];
     pool.free[c] = f;
+    ++pool.count[c];
+}
+
+void SequenceFrames::Reserve() {
+    if (!kPooled) {
+        return;
+    }
+    for (std::size_t c = 1; c <= kReservedClasses; ++c) {
+        while (pool.count[c] < kReservedFrames) {
+            auto* f = static_cast<FreeFrame*>(::operator new(c* kGrain));
+            f->next = pool.free[c];
+            pool.free[c] = f;
+            ++pool.count[c];
+        }
+    }
 }
 
 }  // namespace pb

@@ -13,6 +13,10 @@ namespace pb {
 struct SequenceFrames {
     static void* Allocate(std::size_t size);
     static void Free(void* frame, std::size_t size) noexcept;
+    // Tops up every small size class to a few free frames, so that the first
+    // sequence of a size that a scene starts in play (a praise banner hiding
+    // itself) does not allocate either. Called at scene loads.
+    static void Reserve();
 };
 
 }  // namespace pb

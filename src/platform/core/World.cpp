@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/content/SceneBuilder.h"
+#include "platform/core/SequenceFrames.h"
 #include "platform/core/TimeSlack.h"
 #include "platform/input/InputState.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -459,6 +460,7 @@ bool World::LoadSceneFile(const std::string& file, int index) {
                     ") was not loaded: a load inside a frame goes through LoadScene");
         return false;
     }
+    SequenceFrames::Reserve();
     SceneBuilder builder(*this);
     SceneBuilder::Result built = builder.BuildScene(file);
     if (!built.errors.empty()) {
