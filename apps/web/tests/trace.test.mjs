@@ -1,9 +1,12 @@
 // The same game in both builds: each script, replayed through the browser
 // build's bridge under node, gives the trace `pullback run --fresh` gives,
 // line for line. Scripts meant for a game level start with the lines that
-// choose it, as the native end-to-end tests do.
+// choose it, as the native end-to-end tests do. The first launch and the
+// tutorial must also give the digests committed in tests/e2e/golden, so the
+// browser build is pinned even where both builds would drift together.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
@@ -14,6 +17,7 @@ const repo = join(dirname(fileURLToPath(import.meta.url)), '..', '..', '..');
 const native = process.env.PULLBACK_BIN ?? join(repo, 'build', 'default', 'pullback');
 const web = join(process.env.PULLBACK_WEB_BUILD ?? join(repo, 'build', 'web'), 'pullback_web_trace.js');
 const scripts = join(repo, 'tests', 'e2e', 'scripts');
+const golden = join(repo, 'tests', 'e2e', 'golden');
 const scratch = mkdtempSync(join(tmpdir(), 'pullback-traces-'));
 after(() => rmSync(scratch, { recursive: true, force: true }));
 
@@ -43,6 +47,11 @@ const cases = [
   { script: 'revive_after_gap.txt', seed: 1, level: 'Chunk_Ramp' },
 ];
 
+// The replayer's output: text, or with `encoding` null the bytes as written.
+function webTrace(args, encoding = 'utf8') {
+  return execFileSync('node', ['--no-experimental-fetch', web, ...args], { encoding });
+}
+
 for (const { script, seed, level } of cases) {
   test(`${script} on seed ${seed}${level ? ` on the level of ${level}` : ''}: the browser build's trace is the native one`, () => {
     assert.ok(existsSync(native), `${native} is built`);
@@ -50,11 +59,23 @@ for (const { script, seed, level } of cases) {
     const file = scriptFile(script, level ? onLevelStartingWith(level) : '');
     const args = ['run', '--fresh', '--seed', String(seed), '--script', file, '--trace', '-'];
     const expected = execFileSync(native, args, { encoding: 'utf8' }).split('\n');
-    const actual = execFileSync('node', ['--no-experimental-fetch', web, ...args], { encoding: 'utf8' }).split('\n');
+    const actual = webTrace(args).split('\n');
     assert.ok(expected.length > 10, 'the native trace has lines');
     assert.ok(!expected.some((l) => l.includes('"level":"error"')), 'the script plays without errors');
     for (let i = 0; i < Math.max(expected.length, actual.length); i++) {
       assert.equal(actual[i], expected[i], `line ${i + 1} differs`);
     }
+  });
+}
+
+// The same runs as scripts/golden and tests/e2e/GoldenTraceTest.cpp: seed 1, digest of the whole trace.
+for (const name of ['first_launch', 'tutorial_finish']) {
+  test(`${name} on seed 1: the browser build's trace has the committed golden digest`, () => {
+    assert.ok(existsSync(web), `${web} is built`);
+    const expected = readFileSync(join(golden, `${name}.sha256`), 'utf8').trim();
+    assert.match(expected, /^[0-9a-f]{64}$/, `a digest is committed for ${name}`);
+    const trace = webTrace(['run', '--fresh', '--seed', '1', '--script', join(scripts, `${name}.txt`), '--trace', '-'], null);
+    const actual = createHash('sha256').update(trace).digest('hex');
+    assert.equal(actual, expected, `the browser build's trace of ${name} changed; if meant, run scripts/golden`);
   });
 }
