@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "boot/SavedKeys.h"
-#include "platform/core/HandleTable.h"
 #include "platform/input/InputState.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "screens/UI_Handler.h"
@@ -27,7 +26,7 @@ TEST_F(SoakTest, SceneLoadsLeaveTheTablesFlat) {
         std::size_t objects, behaviours, handles, colliderSlots, liveColliders;
     };
     auto sizes = [&] {
-        return Sizes{world.objects().size(), world.behaviours().size(), world.handles()->size(),
+        return Sizes{world.objects().size(), world.behaviours().size(), world.handleSlots(),
                      world.physics().colliderSlots(), world.physics().liveColliders()};
     };
     Sizes early{};

@@ -5,20 +5,22 @@
 namespace pb {
 
 void Behaviour::StartSequence(std::string_view name, Sequence sequence) {
-    world().StartSequence(*this, name, std::move(sequence));
+    world().scheduler().StartSequence(*this, name, std::move(sequence));
 }
 
-void Behaviour::StopSequence(std::string_view name) { world().StopSequence(*this, name); }
+void Behaviour::StopSequence(std::string_view name) {
+    world().scheduler().StopSequence(*this, name);
+}
 
 void Behaviour::ScheduleCall(std::string_view op, double delay) {
-    world().ScheduleCall(*this, op, delay, 0);
+    world().scheduler().ScheduleCall(*this, op, delay, 0);
 }
 
 void Behaviour::Repeat(std::string_view op, double first, double interval) {
-    world().ScheduleCall(*this, op, first, interval);
+    world().scheduler().ScheduleCall(*this, op, first, interval);
 }
 
-void Behaviour::CancelCalls(std::string_view op) { world().CancelCalls(*this, op); }
+void Behaviour::CancelCalls(std::string_view op) { world().scheduler().CancelCalls(*this, op); }
 
 bool Behaviour::OnMessage(std::string_view message) {
     const OpInfo* op = type().FindOp(message);

@@ -111,6 +111,7 @@ class SceneObject {
     friend class World;
     friend class SceneBuilder;
     friend class PhysicsSystem;
+    friend class Scheduler;
     // The world transform of this object and all below it changed.
     void TransformChanged();
     void MarkMoved(PhysicsSystem& physics, std::uint32_t epoch);

@@ -2,7 +2,8 @@
 // A Sequence is a coroutine of a behaviour: `co_await Wait{s}` resumes it in
 // the sequence phase of the first frame at which s seconds of game time have
 // passed (always a later frame), `co_await NextFrame{}` in the next frame.
-// The World owns a started sequence and stops it with its behaviour's object.
+// The World's Scheduler owns a started sequence; it stops with its
+// behaviour's object.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,19 +15,19 @@
 
 namespace pb {
 
-class World;
+class Scheduler;
 
 class Sequence {
   public:
     struct promise_type {
-        World* world = nullptr;
+        Scheduler* scheduler = nullptr;
         double resumeTime = 0;
         std::uint64_t resumeFrame = 0;
 
         Sequence get_return_object() {
             return Sequence(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        // Suspended until the World registers it, then run to the first wait.
+        // Suspended until the Scheduler registers it, then run to the first wait.
         coro::suspend_always initial_suspend() noexcept { return {}; }
         coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -62,19 +63,17 @@ class Sequence {
     Handle handle_;
 };
 
-// Resume times are kept by the World; these helpers are defined in World.cpp.
-void ScheduleResume(Sequence::promise_type& p, double seconds);
-
+// The Scheduler keeps the resume times (Scheduler.cpp).
 struct Wait {
     double seconds;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Sequence::Handle h) const { ScheduleResume(h.promise(), seconds); }
+    void await_suspend(Sequence::Handle h) const;
     void await_resume() const noexcept {}
 };
 
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Sequence::Handle h) const { ScheduleResume(h.promise(), 0); }
+    void await_suspend(Sequence::Handle h) const;
     void await_resume() const noexcept {}
 };
 

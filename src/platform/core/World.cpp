@@ -19,25 +19,6 @@ namespace {
 constexpr int kMaxPhysicsStepsPerFrame = 10;
 }  // namespace
 
-struct World::SequenceEntry {
-    Sequence::Handle handle;
-    Behaviour* owner = nullptr;
-    std::string name;
-    bool dead = false;
-};
-
-struct World::CallEntry {
-    Behaviour* owner = nullptr;
-    const OpInfo* op = nullptr;
-    double due = 0;
-    double interval = 0;
-    bool dead = false;
-};
-
-void ScheduleResume(Sequence::promise_type& p, double seconds) {
-    p.world->ScheduleResume(p, seconds);
-}
-
 World::World(const ComponentRegistry& registry, const Log& log, WorldServices services)
     : registry_(&registry),
       log_(&log),
@@ -50,18 +31,13 @@ World::World(const ComponentRegistry& registry, const Log& log, WorldServices se
     destroyQueue_.reserve(256);
     delayedDestroys_.reserve(64);
     behaviours_.reserve(1024);
-    sequences_.reserve(256);
-    calls_.reserve(64);
     // A finger drag queues an event every frame; the two queues swap.
     inputQueue_.reserve(16);
     inputWork_.reserve(16);
 }
 
 World::~World() {
-    for (auto& s : sequences_) {
-        s.handle.destroy();
-    }
-    sequences_.clear();
+    scheduler_.Clear();
     // Components unregister from the systems as they go; keep those alive until then.
     for (auto& o : objects_) {
         for (auto& c : o->components_) {
@@ -327,7 +303,7 @@ void World::RefreshActive(SceneObject& object, bool parentActive) {
         Component& c = *object.components_[i];
         GoUnlive(c);
         if (c.type_->isBehaviour) {
-            StopSequencesOf(static_cast<Behaviour&>(c));
+            scheduler_.StopSequencesOf(static_cast<Behaviour&>(c));
         }
     }
     for (std::size_t i = 0; i < object.children_.size(); ++i) {
@@ -402,13 +378,7 @@ void World::DestroyTree(SceneObject& object) {
     object.freed_ = true;
     for (auto& c : object.components_) {
         if (c->type_->isBehaviour) {
-            auto* b = static_cast<Behaviour*>(c.get());
-            StopSequencesOf(*b);
-            for (auto& call : calls_) {
-                if (call.owner == b) {
-                    call.dead = true;
-                }
-            }
+            scheduler_.Forget(static_cast<Behaviour&>(*c));
         }
         c->OnDetach();
         handles_->Remove(c->handle_);
@@ -421,13 +391,7 @@ void World::DestroyTree(SceneObject& object) {
 }
 
 void World::CompactLists() {
-    std::erase_if(sequences_, [](SequenceEntry& s) {
-        if (s.dead) {
-            s.handle.destroy();
-        }
-        return s.dead;
-    });
-    std::erase_if(calls_, [](const CallEntry& c) { return c.dead; });
+    scheduler_.Compact();
     if (!listsDirty_) {
         return;
     }
@@ -505,68 +469,7 @@ bool World::LoadSceneFile(const std::string& file, int index) {
     return true;
 }
 
-// ---------------------------------------------------------------- sequences and calls
-
-void World::ScheduleResume(Sequence::promise_type& promise, double seconds) const {
-    promise.resumeTime = time_ + seconds;
-    promise.resumeFrame = frame_ + 1;
-}
-
-void World::StartSequence(Behaviour& owner, std::string_view name, Sequence sequence) {
-    Sequence::Handle handle = sequence.Release();
-    if (!handle) {
-        return;
-    }
-    if (!owner.object_->activeInHierarchy_ || owner.object_->freed_) {
-        handle.destroy();  // an inactive object runs no sequences
-        return;
-    }
-    handle.promise().world = this;
-    sequences_.push_back({handle, &owner, std::string(name), false});
-    std::size_t index = sequences_.size() - 1;
-    handle.resume();
-    if (handle.done()) {
-        sequences_[index].dead = true;
-    }
-}
-
-void World::StopSequence(Behaviour& owner, std::string_view name) {
-    for (auto& s : sequences_) {
-        if (s.owner == &owner && s.name == name) {
-            s.dead = true;
-        }
-    }
-}
-
-void World::StopSequencesOf(const Behaviour& behaviour) {
-    for (auto& s : sequences_) {
-        if (s.owner == &behaviour) {
-            s.dead = true;
-        }
-    }
-}
-
-std::size_t World::runningSequences() const {
-    return static_cast<std::size_t>(
-        std::count_if(sequences_.begin(), sequences_.end(), [](auto& s) { return !s.dead; }));
-}
-
-void World::ScheduleCall(Behaviour& owner, std::string_view op, double delay, double interval) {
-    const OpInfo* info = owner.type().FindOp(op);
-    if (info == nullptr) {
-        log_->Error("no operation " + owner.type().name + "." + std::string(op) + " to schedule");
-        return;
-    }
-    calls_.push_back({&owner, info, time_ + delay, interval, false});
-}
-
-void World::CancelCalls(Behaviour& owner, std::string_view op) {
-    for (auto& c : calls_) {
-        if (c.owner == &owner && c.op->name == op) {
-            c.dead = true;
-        }
-    }
-}
+// ---------------------------------------------------------------- frame updaters
 
 void World::RemoveFrameUpdater(FrameUpdater* updater) {
     auto it = std::find(updaters_.begin(), updaters_.end(), updater);
@@ -654,34 +557,7 @@ void World::RunTicks() {
 }
 
 void World::RunSequencesAndCalls() {
-    const std::size_t n = sequences_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (sequences_[i].dead) {
-            continue;
-        }
-        Sequence::Handle h = sequences_[i].handle;
-        const auto& p = h.promise();
-        if (frame_ < p.resumeFrame || time_ + kTimeSlack < p.resumeTime) {
-            continue;
-        }
-        h.resume();
-        if (h.done()) {
-            sequences_[i].dead = true;
-        }
-    }
-    const std::size_t m = calls_.size();
-    for (std::size_t i = 0; i < m; ++i) {
-        if (calls_[i].dead || time_ + kTimeSlack < calls_[i].due) {
-            continue;
-        }
-        CallEntry call = calls_[i];
-        if (call.interval > 0) {
-            calls_[i].due += call.interval;
-        } else {
-            calls_[i].dead = true;
-        }
-        call.op->invoke(*call.owner, OpArg{});
-    }
+    scheduler_.Run();
     CompactLists();
 }
 

@@ -17,6 +17,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Scheduler.h"
 #include "platform/core/WorldObserver.h"
 
 namespace pb {
@@ -56,7 +57,6 @@ class World {
     InputState& input() { return *input_; }
     void SetObserver(WorldObserver* observer) { observer_ = observer ? observer : &silent_; }
     WorldObserver& observer() const { return *observer_; }
-    const std::shared_ptr<HandleTable>& handles() const { return handles_; }
 
     // --- time, in scaled game seconds
     double time() const { return time_; }
@@ -112,6 +112,8 @@ class World {
     // Objects and components made so far, for tools that watch what a frame builds.
     std::uint64_t creations() const { return nextSerial_ - 1; }
     const std::vector<Behaviour*>& behaviours() const { return behaviours_; }
+    // Slots of the handle table ever used, for tools that watch it stay flat.
+    std::size_t handleSlots() const { return handles_->size(); }
 
     // --- scenes
     // Also reads the folder's build list of scenes; its mistakes are logged.
@@ -148,17 +150,9 @@ class World {
     // Input events wait for the input phase of the next frame.
     void QueueInput(std::function<void()> event) { inputQueue_.push_back(std::move(event)); }
 
-    // --- sequences and calls (behaviours use their own wrappers)
-    void StartSequence(Behaviour& owner, std::string_view name, Sequence sequence);
-    void StopSequence(Behaviour& owner, std::string_view name);
-    void ScheduleCall(Behaviour& owner, std::string_view op, double delay, double interval);
-    void CancelCalls(Behaviour& owner, std::string_view op);
-    std::size_t runningSequences() const;
-    void ScheduleResume(Sequence::promise_type& promise, double seconds) const;
-
-    // --- enabled switch and activation (SceneObject and Component call these)
-    void ObjectActiveChanged(SceneObject& object);
-    void ComponentEnabledChanged(Component& component);
+    // Sequences started and not yet finished or stopped (behaviours start
+    // them through their own wrappers).
+    std::size_t runningSequences() const { return scheduler_.runningSequences(); }
 
     // Engine components that need a per-frame update register here.
     class FrameUpdater {
@@ -170,9 +164,14 @@ class World {
     void RemoveFrameUpdater(FrameUpdater* updater);
 
   private:
+    // The object model's own pieces reach the plumbing below; game code and
+    // behaviours do not.
+    friend class SceneObject;
+    friend class Component;
+    friend class Behaviour;
     friend class SceneBuilder;
-    struct SequenceEntry;
-    struct CallEntry;
+    friend const std::shared_ptr<HandleTable>& HandlesOf(const SceneObject& object);
+    friend const std::shared_ptr<HandleTable>& HandlesOf(const Component& component);
     struct DelayedDestroy {
         Ref<SceneObject> object;
         double due;
@@ -183,10 +182,14 @@ class World {
     void RunInput();
     void RunTicks();
     void RunSequencesAndCalls();
+    const std::shared_ptr<HandleTable>& handles() const { return handles_; }
+    Scheduler& scheduler() { return scheduler_; }
+    // The enabled switch and activation (SceneObject and Component call these).
+    void ObjectActiveChanged(SceneObject& object);
+    void ComponentEnabledChanged(Component& component);
     void EndFrame();
     void DestroyNow(SceneObject& object);
     void DestroyTree(SceneObject& object);
-    void StopSequencesOf(const Behaviour& behaviour);
     void RefreshActive(SceneObject& object, bool parentActive);
     void MarkActive(SceneObject& object, bool parentActive);
     void StartTree(SceneObject& object);
@@ -223,8 +226,7 @@ class World {
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<std::function<void()>> inputQueue_;
     std::vector<std::function<void()>> inputWork_;
-    std::vector<SequenceEntry> sequences_;
-    std::vector<CallEntry> calls_;
+    Scheduler scheduler_{*this};
     std::vector<FrameUpdater*> updaters_;
     bool listsDirty_ = false;
     bool updatersDirty_ = false;

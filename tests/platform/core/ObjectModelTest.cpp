@@ -11,6 +11,24 @@ using ::testing::ElementsAre;
 
 class ObjectModel : public EngineFixture {};
 
+// The world's plumbing stays out of reach of code outside the object model.
+template <class W>
+concept ReachesHandleTable = requires(W& w) {
+    w.handles();
+};
+template <class W>
+concept ReachesActivation = requires(W& w, SceneObject& o, Component& c) {
+    w.ObjectActiveChanged(o);
+    w.ComponentEnabledChanged(c);
+};
+template <class W>
+concept ReachesScheduler = requires(W& w) {
+    w.scheduler();
+};
+static_assert(!ReachesHandleTable<World>);
+static_assert(!ReachesActivation<World>);
+static_assert(!ReachesScheduler<World>);
+
 Sequence WatchEveryFrame(Probe* p, Ref<SceneObject> target, std::vector<std::string>* seen) {
     for (;;) {
         co_await NextFrame{};
