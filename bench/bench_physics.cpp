@@ -37,6 +37,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/ContactTracker.h"
 #include "platform/physics/Obb.h"
 #include "platform/physics/PhysicsBody.h"

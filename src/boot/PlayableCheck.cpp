@@ -7,7 +7,7 @@
 #include "boot/Loading.h"
 #include "car/PlayerCar.h"
 #include "platform/core/SceneObject.h"
-#include "platform/physics/PhysicsBody.h"
+#include "platform/physics/BoxCollider.h"
 #include "screens/UI_Handler.h"
 #include "world/GroundControl.h"
 #include "world/LevelManager.h"

@@ -6,7 +6,7 @@
 #include "boot/Tags.h"
 #include "car/CameraFollow.h"
 #include "platform/core/World.h"
-#include "platform/physics/PhysicsBody.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/ui/Text.h"
 
 namespace pullback::carsteps {

@@ -9,6 +9,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Prefab.h"
 #include "platform/effects/ParticleEffect.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsBody.h"
 
 namespace pullback {

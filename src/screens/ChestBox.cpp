@@ -10,6 +10,7 @@
 #include "platform/content/Declaration.h"
 #include "platform/core/World.h"
 #include "platform/effects/Animation.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/store/ProgressStore.h"
 #include "platform/ui/Text.h"

@@ -5,7 +5,7 @@
 
 #include "platform/content/Declaration.h"
 #include "platform/core/World.h"
-#include "platform/physics/PhysicsBody.h"
+#include "platform/physics/BoxCollider.h"
 #include "screens/ScreenSteps.h"
 #include "screens/SpinWheel.h"
 

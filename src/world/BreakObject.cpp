@@ -3,6 +3,7 @@
 #include "boot/Tags.h"
 #include "car/PlayerCar.h"
 #include "platform/content/Declaration.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsBody.h"
 
 namespace pullback {

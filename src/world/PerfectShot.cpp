@@ -4,7 +4,7 @@
 #include "car/PlayerCar.h"
 #include "platform/content/Declaration.h"
 #include "platform/core/World.h"
-#include "platform/physics/PhysicsBody.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/store/ProgressStore.h"
 #include "screens/UI_Handler.h"
 

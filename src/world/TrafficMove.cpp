@@ -4,7 +4,7 @@
 #include "boot/Tags.h"
 #include "platform/content/Declaration.h"
 #include "platform/core/World.h"
-#include "platform/physics/PhysicsBody.h"
+#include "platform/physics/BoxCollider.h"
 
 namespace pullback {
 

@@ -15,6 +15,7 @@
 #include "car/CameraFollow.h"
 #include "car/LockSets.h"
 #include "platform/effects/ParticleEffect.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/store/ProgressStore.h"
 #include "platform/ui/Text.h"

@@ -12,6 +12,7 @@
 #include "car/Scaling.h"
 #include "platform/effects/ParticleEffect.h"
 #include "platform/input/InputState.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/ui/SpriteRenderer.h"
 #include "platform/ui/Text.h"

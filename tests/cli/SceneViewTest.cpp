@@ -6,6 +6,7 @@
 
 #include "cli/SceneView.h"
 #include "platform/effects/Animation.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsBody.h"
 #include "support/GameFixture.h"
 #include "world/SpawnTraffic.h"

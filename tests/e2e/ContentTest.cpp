@@ -17,6 +17,7 @@
 #include "boot/Sounds.h"
 #include "boot/Tags.h"
 #include "platform/content/SceneList.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsBody.h"
 #include "support/GameFixture.h"
 #include "world/LevelManager.h"

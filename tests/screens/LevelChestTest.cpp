@@ -5,6 +5,7 @@
 #include "platform/effects/Animation.h"
 #include "platform/effects/ParticleEffect.h"
 #include "platform/input/InputState.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/ui/Text.h"
 #include "screens/ChestBox.h"

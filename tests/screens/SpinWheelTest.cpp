@@ -9,6 +9,7 @@
 
 #include "boot/SavedKeys.h"
 #include "platform/core/Random.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/ui/Text.h"
 #include "screens/SpinArrow.h"

@@ -10,6 +10,7 @@
 #include "car/PlayerCar.h"
 #include "platform/content/Declaration.h"
 #include "platform/effects/MeshShatter.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/store/ProgressStore.h"
 #include "screens/UI_Handler.h"

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "boot/GameManager.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsBody.h"
 #include "support/GameFixture.h"
 #include "world/SpawnTraffic.h"

@@ -5,6 +5,7 @@
 #include "platform/effects/ParticleEffect.h"
 #include "platform/effects/SoundSource.h"
 #include "platform/input/Camera.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"

@@ -4,7 +4,7 @@
 
 #include "platform/core/World.h"
 #include "platform/input/Camera.h"
-#include "platform/physics/PhysicsBody.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TouchArea.h"

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/core/World.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsBody.h"
 
 namespace pb {
@@ -21,17 +22,6 @@ std::uint32_t GroupOf(const PhysicsBody* body) {
     return body == nullptr ? Broadphase::kScenery : body->handle().index + 1;
 }
 
-PhysicsBody* BodyFor(const BoxCollider& collider, const PhysicsBody* leaving) {
-    for (SceneObject* o = &collider.object(); o != nullptr; o = o->parent()) {
-        for (const auto& c : o->components()) {
-            if (auto* body = dynamic_cast<PhysicsBody*>(c.get());
-                body != nullptr && body != leaving) {
-                return body;
-            }
-        }
-    }
-    return nullptr;
-}
 }  // namespace
 
 PhysicsSystem::PhysicsSystem(World& world) : world_(world) {
@@ -58,7 +48,7 @@ void PhysicsSystem::Add(BoxCollider& collider) {
     collider.id_ = static_cast<std::uint32_t>(records_.size());
     Record r;
     r.collider = &collider;
-    r.body = BodyFor(collider, nullptr);
+    r.body = collider.AttachedBody();
     r.trigger = collider.isTrigger_;
     records_.push_back(r);
     ++liveColliders_;
@@ -128,7 +118,7 @@ void PhysicsSystem::Moved(SceneObject& object) {
 
 void PhysicsSystem::BodiesChanged(SceneObject& root, const PhysicsBody* leaving) {
     for (BoxCollider* c = root.colliders_; c != nullptr; c = c->nextOnObject_) {
-        records_[c->id_].body = BodyFor(*c, leaving);
+        records_[c->id_].body = c->BodyExcept(leaving);
         MarkDirty(c->id_);
     }
     for (SceneObject* child : root.children()) {
@@ -500,69 +490,5 @@ Vec3 PhysicsSystem::ClearMove(const BoxCollider& mover, Vec3 delta) const {
     }
     return delta * allowed;
 }
-
-// ---------------------------------------------------------------- components
-
-void AxisLocks::Declare(RecordDeclaration<AxisLocks>& d) {
-    d.Field("x", &AxisLocks::x, "locked along x")
-        .Field("y", &AxisLocks::y, "locked along y")
-        .Field("z", &AxisLocks::z, "locked along z");
-}
-
-void PhysicsBody::Declare(Declaration<PhysicsBody>& d) {
-    d.Field("mass", &PhysicsBody::mass, "kilograms; a force F changes v by F h / mass")
-        .Field("drag", &PhysicsBody::drag, "linear drag per second")
-        .Field("useGravity", &PhysicsBody::useGravity, "the scene's gravity acts on it")
-        .Field("isKinematic", &PhysicsBody::isKinematic, "moved only by code")
-        .Field("velocity", &PhysicsBody::velocity, "starting velocity, units per second")
-        .Field("lockPosition", &PhysicsBody::lockPosition, "{x, y, z}: axes physics may not move")
-        .Field("lockRotation", &PhysicsBody::lockRotation, "{x, y, z}: axes physics may not turn");
-}
-
-void PhysicsBody::Validate(std::vector<std::string>& problems) const {
-    if (!(mass > 0)) {
-        problems.push_back("mass must be above 0");
-    }
-    if (drag < 0) {
-        problems.push_back("drag cannot be negative");
-    }
-}
-
-void PhysicsBody::OnAttach() { world().physics().Add(*this); }
-void PhysicsBody::OnDetach() { world().physics().Remove(*this); }
-
-void BoxCollider::SetTrigger(bool trigger) {
-    if (trigger == isTrigger_) {
-        return;
-    }
-    if (!trigger) {
-        world().physics().EndContacts(*this);
-    }
-    isTrigger_ = trigger;
-    world().physics().Changed(*this);
-}
-
-void BoxCollider::SetBox(Vec3 newCenter, Vec3 newSize) {
-    center = newCenter;
-    size = newSize;
-    world().physics().Changed(*this);
-}
-
-PhysicsBody* BoxCollider::AttachedBody() const { return BodyFor(*this, nullptr); }
-
-void BoxCollider::Declare(Declaration<BoxCollider>& d) {
-    d.Field("center", &BoxCollider::center, "box centre in the object's frame")
-        .Field("size", &BoxCollider::size, "box size in the object's frame (scale applies)")
-        .Field("isTrigger", &BoxCollider::isTrigger_, "reports overlaps instead of pushing");
-}
-
-void BoxCollider::OnAttach() { world().physics().Add(*this); }
-void BoxCollider::OnDetach() { world().physics().Remove(*this); }
-void BoxCollider::OnLive() { world().physics().Changed(*this); }
-void BoxCollider::OnUnlive() {
-    world().physics().EndContacts(*this);
-    world().physics().Changed(*this);
-}
-void BoxCollider::OnFieldsSet() { world().physics().Changed(*this); }
 
 }  // namespace pb

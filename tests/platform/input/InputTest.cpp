@@ -13,6 +13,7 @@
 #include "platform/EngineFixture.h"
 #include "platform/input/Camera.h"
 #include "platform/input/InputState.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TouchArea.h"

@@ -16,6 +16,7 @@
 #include <gmock/gmock.h>
 
 #include "platform/EngineFixture.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Obb.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsSystem.h"
