@@ -1,6 +1,5 @@
 #include "platform/content/SceneBuilder.h"
 
-#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -80,22 +79,54 @@ class PathIndex {
 
 }  // namespace
 
+// A scene is built in steps: its file read, its keys (settings, templates,
+// objects and the parts they include) built, then every reference resolved and
+// every component checked. Nothing starts here; on any mistake it is undone.
 SceneBuilder::Result SceneBuilder::BuildScene(const std::string& file) {
     Result result;
     built_.clear();
+    trees_.clear();
     json scene;
     if (!ReadJsonFile(file, scene, result.errors)) {
         return result;
     }
-    std::deque<FileTree> trees;  // deque: parts keep pointers to the scene's roots
-    trees.push_back({file, {}, std::make_unique<FieldContext>(file, world_.registry())});
-    FieldContext& ctx = *trees.front().ctx;
+    FileTree& top = AddTree(file);
     if (!scene.is_object()) {
-        ctx.Error("a scene file holds one JSON object");
-        result.errors = ctx.errors();
+        top.ctx->Error("a scene file holds one JSON object");
+        result.errors = top.ctx->errors();
         return result;
     }
+    dir_ = DirOf(file);
     ++world_.building_;
+    ReadSceneKeys(scene, result);
+    if (result.name.empty()) {
+        top.ctx->ErrorAt("/name", "a scene needs a name");
+    }
+    for (auto& tree : trees_) {
+        ResolveRefs(tree, result);
+    }
+    ValidateComponents();
+    CollectErrors(result);
+    if (result.errors.empty()) {
+        for (Component* c : built_) {
+            c->OnFieldsSet();
+        }
+    }
+    --world_.building_;
+    trees_.clear();
+    if (!result.errors.empty()) {
+        Discard(result);
+    }
+    return result;
+}
+
+SceneBuilder::FileTree& SceneBuilder::AddTree(const std::string& file) {
+    trees_.push_back({file, {}, std::make_unique<FieldContext>(file, world_.registry())});
+    return trees_.back();
+}
+
+void SceneBuilder::ReadSceneKeys(const json& scene, Result& result) {
+    FieldContext& ctx = *trees_.front().ctx;
     for (const auto& [key, value] : scene.items()) {
         FieldContext::Step step(ctx, key);
         if (key == "name") {
@@ -106,92 +137,97 @@ SceneBuilder::Result SceneBuilder::BuildScene(const std::string& file) {
         } else if (key == "settings") {
             ReadSettings(value, result.settings, ctx);
         } else if (key == "templates") {
-            if (!value.is_array()) {
-                ctx.Error("expected a list of template files");
-                continue;
-            }
-            for (std::size_t i = 0; i < value.size(); ++i) {
-                FieldContext::Step item(ctx, std::to_string(i));
-                if (!value[i].is_string()) {
-                    ctx.Error("expected a template file name");
-                    continue;
-                }
-                std::string tfile = DirOf(file) + "/" + value[i].get<std::string>();
-                json tjson;
-                std::vector<ContentError> readErrors;
-                if (!ReadJsonFile(tfile, tjson, readErrors)) {
-                    for (auto& e : readErrors) {
-                        ctx.Error("template " + e.file + " " +
-                                  (e.jsonPath.empty() ? "" : "at " + e.jsonPath + ": ") +
-                                  e.message);
-                    }
-                    continue;
-                }
-                trees.push_back(
-                    {tfile, {}, std::make_unique<FieldContext>(tfile, world_.registry())});
-                FileTree& tree = trees.back();
-                if (SceneObject* root =
-                        BuildObject(tjson, nullptr, true, *tree.ctx, result, tree)) {
-                    tree.roots.push_back(root);
-                }
-            }
+            ReadTemplates(value, result);
         } else if (key == "objects") {
-            if (!value.is_array()) {
-                ctx.Error("expected a list of objects");
-                continue;
-            }
-            for (std::size_t i = 0; i < value.size(); ++i) {
-                FieldContext::Step item(ctx, std::to_string(i));
-                // {"include": "parts/x.json"}: objects shared by several scenes,
-                // built as if written here.
-                if (value[i].is_object() && value[i].size() == 1 && value[i].contains("include")) {
-                    const json& inc = value[i]["include"];
-                    if (!inc.is_string()) {
-                        ctx.Error("include needs a file name");
-                        continue;
-                    }
-                    std::string ifile = DirOf(file) + "/" + inc.get<std::string>();
-                    json ijson;
-                    std::vector<ContentError> readErrors;
-                    if (!ReadJsonFile(ifile, ijson, readErrors)) {
-                        for (auto& e : readErrors) {
-                            ctx.Error("included " + e.file + " " +
-                                      (e.jsonPath.empty() ? "" : "at " + e.jsonPath + ": ") +
-                                      e.message);
-                        }
-                        continue;
-                    }
-                    trees.push_back(
-                        {ifile, {}, std::make_unique<FieldContext>(ifile, world_.registry())});
-                    FileTree& part = trees.back();
-                    part.scope = &trees.front().roots;
-                    const json list = ijson.is_array() ? ijson : json::array({ijson});
-                    for (std::size_t k = 0; k < list.size(); ++k) {
-                        FieldContext::Step at(*part.ctx, std::to_string(k));
-                        if (SceneObject* root =
-                                BuildObject(list[k], nullptr, false, *part.ctx, result, part)) {
-                            trees.front().roots.push_back(root);
-                            result.roots.push_back(root);
-                        }
-                    }
-                    continue;
-                }
-                if (SceneObject* root =
-                        BuildObject(value[i], nullptr, false, ctx, result, trees.front())) {
-                    trees.front().roots.push_back(root);
-                    result.roots.push_back(root);
-                }
-            }
+            ReadObjects(value, result);
         } else {
             ctx.Error("unknown key \"" + key + "\"");
         }
     }
-    if (result.name.empty()) {
-        ctx.ErrorAt("/name", "a scene needs a name");
+}
+
+bool SceneBuilder::ReadPartFile(const std::string& file, std::string_view what, json& out) {
+    std::vector<ContentError> readErrors;
+    if (ReadJsonFile(file, out, readErrors)) {
+        return true;
     }
-    for (auto& tree : trees) {
-        ResolveRefs(tree, result);
+    FieldContext& ctx = *trees_.front().ctx;
+    for (auto& e : readErrors) {
+        ctx.Error(std::string(what) + " " + e.file + " " +
+                  (e.jsonPath.empty() ? "" : "at " + e.jsonPath + ": ") + e.message);
     }
+    return false;
+}
+
+void SceneBuilder::ReadTemplates(const json& list, Result& result) {
+    FieldContext& ctx = *trees_.front().ctx;
+    if (!list.is_array()) {
+        ctx.Error("expected a list of template files");
+        return;
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        FieldContext::Step item(ctx, std::to_string(i));
+        if (!list[i].is_string()) {
+            ctx.Error("expected a template file name");
+            continue;
+        }
+        std::string file = dir_ + "/" + list[i].get<std::string>();
+        json tjson;
+        if (!ReadPartFile(file, "template", tjson)) {
+            continue;
+        }
+        FileTree& tree = AddTree(file);
+        if (SceneObject* root = BuildObject(tjson, nullptr, true, *tree.ctx, result, tree)) {
+            tree.roots.push_back(root);
+        }
+    }
+}
+
+void SceneBuilder::ReadObjects(const json& list, Result& result) {
+    FieldContext& ctx = *trees_.front().ctx;
+    if (!list.is_array()) {
+        ctx.Error("expected a list of objects");
+        return;
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        FieldContext::Step item(ctx, std::to_string(i));
+        const json& entry = list[i];
+        if (entry.is_object() && entry.size() == 1 && entry.contains("include")) {
+            ReadInclude(entry["include"], result);
+            continue;
+        }
+        if (SceneObject* root = BuildObject(entry, nullptr, false, ctx, result, trees_.front())) {
+            trees_.front().roots.push_back(root);
+            result.roots.push_back(root);
+        }
+    }
+}
+
+// {"include": "parts/x.json"}: objects shared by several scenes, built as if
+// written here.
+void SceneBuilder::ReadInclude(const json& name, Result& result) {
+    if (!name.is_string()) {
+        trees_.front().ctx->Error("include needs a file name");
+        return;
+    }
+    std::string file = dir_ + "/" + name.get<std::string>();
+    json ijson;
+    if (!ReadPartFile(file, "included", ijson)) {
+        return;
+    }
+    FileTree& part = AddTree(file);
+    part.scope = &trees_.front().roots;
+    const json list = ijson.is_array() ? ijson : json::array({ijson});
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        FieldContext::Step at(*part.ctx, std::to_string(k));
+        if (SceneObject* root = BuildObject(list[k], nullptr, false, *part.ctx, result, part)) {
+            trees_.front().roots.push_back(root);
+            result.roots.push_back(root);
+        }
+    }
+}
+
+void SceneBuilder::ValidateComponents() {
     std::vector<std::string> problems;
     for (auto& [c, where] : validations_) {
         problems.clear();
@@ -201,21 +237,14 @@ SceneBuilder::Result SceneBuilder::BuildScene(const std::string& file) {
         }
     }
     validations_.clear();
-    for (auto& tree : trees) {
+}
+
+void SceneBuilder::CollectErrors(Result& result) const {
+    for (const auto& tree : trees_) {
         for (const auto& e : tree.ctx->errors()) {
             result.errors.push_back(e);
         }
     }
-    if (result.errors.empty()) {
-        for (Component* c : built_) {
-            c->OnFieldsSet();
-        }
-    }
-    --world_.building_;
-    if (!result.errors.empty()) {
-        Discard(result);
-    }
-    return result;
 }
 
 void SceneBuilder::Discard(Result& result) {

@@ -4,8 +4,10 @@
 // mistake is reported with the file, the JSON path and the field; a scene
 // with any mistake is taken down again without a single hook having run.
 
+#include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -42,6 +44,15 @@ class SceneBuilder {
         const std::vector<SceneObject*>* scope = nullptr;
     };
 
+    FileTree& AddTree(const std::string& file);
+    void ReadSceneKeys(const nlohmann::json& scene, Result& result);
+    // Reads a template or included file; its read errors go to the scene's file.
+    bool ReadPartFile(const std::string& file, std::string_view what, nlohmann::json& out);
+    void ReadTemplates(const nlohmann::json& list, Result& result);
+    void ReadObjects(const nlohmann::json& list, Result& result);
+    void ReadInclude(const nlohmann::json& name, Result& result);
+    void ValidateComponents();
+    void CollectErrors(Result& result) const;
     SceneObject* BuildObject(const nlohmann::json& json, SceneObject* parent, bool isTemplate,
                              FieldContext& ctx, Result& result, FileTree& tree);
     void BuildComponent(const nlohmann::json& json, SceneObject& object, FieldContext& ctx);
@@ -49,6 +60,8 @@ class SceneBuilder {
     void ResolveRefs(FileTree& tree, const Result& result);
 
     World& world_;
+    std::string dir_;             // the scene file's folder
+    std::deque<FileTree> trees_;  // deque: parts keep pointers to the scene's roots
     std::vector<Component*> built_;
     std::vector<std::pair<Component*, std::pair<FieldContext*, std::string>>> validations_;
 };
