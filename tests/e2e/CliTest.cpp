@@ -303,4 +303,35 @@ TEST_F(CliE2e, ValidateReportsEachMistakeWithFileAndPointer) {
     EXPECT_NE(ok.out.find("content OK: 3 scenes"), std::string::npos) << ok.out;
 }
 
+TEST_F(CliE2e, WithoutContentGivenTheProgramReadsTheContentThatTravelsWithIt) {
+    // Built in the source tree: its content, from any working directory.
+    Result built = Run({"validate"});
+    EXPECT_EQ(built.code, 0) << built.out << built.err;
+    EXPECT_NE(built.out.find("content OK"), std::string::npos) << built.out;
+
+    // A copy away from the source tree finds none there, and says where it looked.
+    const fs::path release = dir_ / "a" / "b" / "release";
+    const fs::path copy = release / "pullback";
+    fs::create_directories(release);
+    std::error_code ec;
+    fs::create_hard_link(kBin, copy, ec);
+    if (ec) {
+        fs::copy_file(kBin, copy);
+    }
+    Result none = pullback::test::RunProgram(copy.string(), {"validate"}, dir_);
+    EXPECT_EQ(none.code, 2) << none.out << none.err;
+    EXPECT_NE(none.err.find("no content found beside the program"), std::string::npos) << none.err;
+    EXPECT_NE(none.err.find((release / "content").string()), std::string::npos) << none.err;
+    EXPECT_EQ(none.out, "");
+
+    // With a content folder beside it, that one.
+    fs::create_directory_symlink(kContent, release / "content");
+    Result beside = pullback::test::RunProgram(copy.string(), {"validate"}, dir_);
+    EXPECT_EQ(beside.code, 0) << beside.out << beside.err;
+    EXPECT_NE(beside.out.find("content OK: 3 scenes"), std::string::npos) << beside.out;
+    Result help = pullback::test::RunProgram(copy.string(), {"run", "--help"}, dir_);
+    EXPECT_NE(help.out.find("(default: " + (release / "content").string() + ")"), std::string::npos)
+        << help.out;
+}
+
 }  // namespace
