@@ -3,15 +3,18 @@
 // own, since Google Benchmark is not built for the web. Drives the longest
 // level of the catalogue with support/GameDriver.h, run after run with
 // shorter and longer pulls, and prints microseconds per frame:
-//   driving_us X     frames while a run is live
+//   cold_driving_us  the first run, not counted (see below)
+//   driving_us X     frames while a run is live (the median run)
 //   at_rest_us Y     frames standing on the start line after "Play"
 // Usage: bench_frames [--runs N] [--content DIR]
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "support/GameDriver.h"
 
@@ -21,6 +24,23 @@ using pullback::bench::GameDriver;
 using Clock = std::chrono::steady_clock;
 
 double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+struct Drive {
+    double micros = 0;
+    long frames = 0;
+};
+
+// One run of the level with pulls of `pull` steps, until it ends.
+Drive DriveRun(const std::string& content, int level, int pull) {
+    GameDriver driver(content, level, 1, pull);
+    driver.Frames(30);
+    const Clock::time_point start = Clock::now();
+    long frames = 0;
+    while (frames < 20000 && driver.Drive()) {
+        ++frames;
+    }
+    return {Micros(Clock::now() - start), frames + 1};
+}
 
 }  // namespace
 
@@ -35,26 +55,34 @@ int main(int argc, char** argv) {
         }
     }
     const int level = GameDriver::LongestLevel(content);
-    double drivingMicros = 0;
+    // The first run is not counted: under a JIT (node's WebAssembly) it mostly
+    // measures the compiler optimising the hot code, which a player meets
+    // once in the first seconds of play. It is printed for reference.
+    const Drive cold = DriveRun(content, level, 25);
     long drivingFrames = 0;
+    std::vector<double> perFrame;
+    std::string perRun;
     for (int run = 0; run < runs; ++run) {
-        GameDriver driver(content, level, 1, 25 + run % 16);
-        driver.Frames(30);
-        const Clock::time_point start = Clock::now();
-        long frames = 0;
-        while (frames < 20000 && driver.Drive()) {
-            ++frames;
-        }
-        drivingMicros += Micros(Clock::now() - start);
-        drivingFrames += frames + 1;
+        const Drive d = DriveRun(content, level, 25 + run % 16);
+        drivingFrames += d.frames;
+        perFrame.push_back(d.micros / static_cast<double>(d.frames));
+        char text[32];
+        std::snprintf(text, sizeof text, " %.3f", perFrame.back());
+        perRun += text;
     }
+    // The median run: a run the machine interrupted (another program, a
+    // collection in node) does not move it.
+    std::sort(perFrame.begin(), perFrame.end());
+    const double driving = perFrame[perFrame.size() / 2];
     GameDriver resting(content, level);
     constexpr int kRestFrames = 3000;
     const Clock::time_point start = Clock::now();
     resting.Frames(kRestFrames);
     const double restMicros = Micros(Clock::now() - start);
     std::printf("level %d, %d runs, %ld driving frames\n", level, runs, drivingFrames);
-    std::printf("driving_us %.4f\n", drivingMicros / static_cast<double>(drivingFrames));
+    std::printf("cold_driving_us %.4f\n", cold.micros / static_cast<double>(cold.frames));
+    std::printf("driving_us_per_run%s\n", perRun.c_str());
+    std::printf("driving_us %.4f\n", driving);
     std::printf("at_rest_us %.4f\n", restMicros / kRestFrames);
     return 0;
 }

@@ -35,7 +35,8 @@ Vec3 Quat::ToEuler() const {
         ey = std::atan2(m02, m22);
         // Roll from Ry(-y) * R = Rx * Rz, whose top row is (cos z, -sin z, 0):
         // well-conditioned even where m10 and m11 are nearly zero.
-        const float cy = std::cos(ey), sy = std::sin(ey);
+        float sy, cy;
+        SinCos(ey, sy, cy);
         ez = std::atan2(-(cy * m01 - sy * m21), cy * m00 - sy * m20);
     } else {
         // Gimbal lock: x is +-90 degrees, so fold the roll into the yaw.

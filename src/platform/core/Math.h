@@ -52,14 +52,32 @@ inline Vec3 MoveTowards(Vec3 from, Vec3 to, float maxStep) {
     return from + d / dist * maxStep;
 }
 
+// std::sin and std::cos of one angle, to the bit: no work for 0 (an axis an
+// Euler rotation leaves alone), and under emscripten one shared reduction
+// (its libm's sincosf runs the same kernels; g++ already merges the pair).
+inline void SinCos(float radians, float& s, float& c) {
+    if (radians == 0) {
+        s = radians;  // keeps the sign of -0, as std::sin does
+        c = 1;
+        return;
+    }
+#ifdef __EMSCRIPTEN__
+    sincosf(radians, &s, &c);
+#else
+    s = std::sin(radians);
+    c = std::cos(radians);
+#endif
+}
+
 struct Quat {
     float x = 0, y = 0, z = 0, w = 1;
     static Quat Identity() { return {}; }
     static Quat AxisAngle(Vec3 axis, float degrees) {
         float half = degrees * 0.5f * 0.017453292519943295f;
         Vec3 n = Normalized(axis);
-        float s = std::sin(half);
-        return {n.x * s, n.y * s, n.z * s, std::cos(half)};
+        float s, c;
+        SinCos(half, s, c);
+        return {n.x * s, n.y * s, n.z * s, c};
     }
     static Quat FromEuler(Vec3 degrees) {
         return AxisAngle({0, 1, 0}, degrees.y) * AxisAngle({1, 0, 0}, degrees.x) *

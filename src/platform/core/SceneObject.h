@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/HandleTable.h"
@@ -85,7 +87,13 @@ class SceneObject {
     template <class T>
     T* Get() const {
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get())) {
+            if constexpr (std::is_final_v<T>) {
+                // Nothing derives from T: its exact type says it all, without the
+                // walk of the class graph a failing dynamic_cast makes (slow in wasm).
+                if (IsExactly<T>(*c)) {
+                    return static_cast<T*>(c.get());
+                }
+            } else if (auto* t = dynamic_cast<T*>(c.get())) {
                 return t;
             }
         }
@@ -108,6 +116,12 @@ class SceneObject {
     T* Add();
 
   private:
+    // A template of its own so that Component need only be complete where Get is used.
+    template <class T, class C>
+    static bool IsExactly(const C& c) {
+        return typeid(c) == typeid(T);
+    }
+
     friend class World;
     friend class SceneBuilder;
     friend class PhysicsSystem;

@@ -6,7 +6,7 @@ namespace pb {
 
 // A perspective camera at its object's position, looking along its forward
 // axis. Rays through screen pixels serve taps on world objects.
-class Camera : public Component {
+class Camera final : public Component {
   public:
     float fieldOfView = 60;  // vertical, degrees
     float nearClip = 0.3f;

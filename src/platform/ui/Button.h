@@ -9,7 +9,7 @@ namespace pb {
 
 // A button: a click on a live, interactable button calls its bindings in
 // order and makes its object the selected one.
-class Button : public Component {
+class Button final : public Component {
   public:
     bool interactable = true;
     std::vector<Binding> onClick;

@@ -8,7 +8,7 @@
 namespace pb {
 
 // An interface image; `fillAmount` 0..1 is its radial fill.
-class Image : public Component {
+class Image final : public Component {
   public:
     std::string sprite;
     float fillAmount = 1;

@@ -10,7 +10,7 @@
 
 namespace pb {
 
-class RectLayout : public Component {
+class RectLayout final : public Component {
   public:
     std::vector<float> rect{0, 0, 1080, 1920};
     std::string style;

@@ -7,7 +7,7 @@
 namespace pb {
 
 // A text label. Writes go through SetText so front ends and the trace see them.
-class Text : public Component {
+class Text final : public Component {
   public:
     const std::string& text() const { return text_; }
     void SetText(std::string text);

@@ -9,7 +9,7 @@ namespace pb {
 
 // The full-screen area of finger events: down, move while down, up, and the
 // end of a drag (an up after at least one move).
-class TouchArea : public Component {
+class TouchArea final : public Component {
   public:
     std::vector<Binding> onDown;
     std::vector<Binding> onMove;
