@@ -36,7 +36,7 @@ void AudioManager::Init() {
     }
 }
 
-Sound* AudioManager::Find(const std::string& name) {
+Sound* AudioManager::Find(std::string_view name) {
     // A few dozen entries: a scan is as fast as a map and keeps "first wins".
     for (Sound& sound : sounds) {
         if (sound.SoundName == name) {
@@ -45,13 +45,13 @@ Sound* AudioManager::Find(const std::string& name) {
     }
     // A name no entry has is a slip in code or content: say so once, not every frame.
     if (std::find(unknown_.begin(), unknown_.end(), name) == unknown_.end()) {
-        unknown_.push_back(name);
-        world().log().Error("AudioManager: no sound named \"" + name + "\"");
+        unknown_.emplace_back(name);
+        world().log().Error("AudioManager: no sound named \"" + std::string(name) + "\"");
     }
     return nullptr;
 }
 
-void AudioManager::play(const std::string& name) {
+void AudioManager::Play(std::string_view name) {
     Sound* sound = Find(name);
     pb::SoundSource* source = sound != nullptr ? sound->source.get() : nullptr;
     if (source != nullptr && !source->isPlaying()) {
@@ -59,7 +59,7 @@ void AudioManager::play(const std::string& name) {
     }
 }
 
-void AudioManager::stop(const std::string& name) {
+void AudioManager::Stop(std::string_view name) {
     Sound* sound = Find(name);
     pb::SoundSource* source = sound != nullptr ? sound->source.get() : nullptr;
     if (source != nullptr && source->isPlaying()) {
@@ -67,7 +67,7 @@ void AudioManager::stop(const std::string& name) {
     }
 }
 
-void AudioManager::playComplete(const std::string& name) {
+void AudioManager::PlayComplete(std::string_view name) {
     Sound* sound = Find(name);
     if (pb::SoundSource* source = sound != nullptr ? sound->source.get() : nullptr) {
         source->Play();

@@ -4,6 +4,7 @@
 // destroy their own object.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "audio/Sound.h"
@@ -18,14 +19,18 @@ class AudioManager : public pb::Behaviour {
 
     void Init() override;
     // Starts the entry unless it is playing.
-    void play(const std::string& name);
-    void stop(const std::string& name);
+    void Play(std::string_view name);
+    void Stop(std::string_view name);
     // Starts the entry from its beginning, playing or not.
-    void playComplete(const std::string& name);
+    void PlayComplete(std::string_view name);
+    // The same as operations the content's bindings call.
+    void play(const std::string& name) { Play(name); }
+    void stop(const std::string& name) { Stop(name); }
+    void playComplete(const std::string& name) { PlayComplete(name); }
     static void Declare(pb::Declaration<AudioManager>& d);
 
   private:
-    Sound* Find(const std::string& name);
+    Sound* Find(std::string_view name);
     std::vector<std::string> unknown_;  // names already reported missing
 };
 

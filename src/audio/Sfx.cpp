@@ -4,21 +4,21 @@
 
 namespace pullback::sfx {
 
-void Play(const std::string& name) {
+void Play(std::string_view name) {
     if (AudioManager* audio = AudioManager::instance.get()) {
-        audio->play(name);
+        audio->Play(name);
     }
 }
 
-void Stop(const std::string& name) {
+void Stop(std::string_view name) {
     if (AudioManager* audio = AudioManager::instance.get()) {
-        audio->stop(name);
+        audio->Stop(name);
     }
 }
 
-void PlayComplete(const std::string& name) {
+void PlayComplete(std::string_view name) {
     if (AudioManager* audio = AudioManager::instance.get()) {
-        audio->playComplete(name);
+        audio->PlayComplete(name);
     }
 }
 

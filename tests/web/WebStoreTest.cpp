@@ -1,8 +1,10 @@
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "WebStore.h"
 
@@ -71,6 +73,34 @@ TEST(WebStore, KeysWithQuotesStayValidJson) {
     store.EndFrame();
     ASSERT_TRUE(store.TakeChange());
     EXPECT_EQ(store.values(), R"({"a \"quoted\" key\\":1})");
+}
+
+// The record is written by hand for plain keys (no allocation in play):
+// it must be what the JSON library writes, whatever the keys.
+TEST(WebStore, TheRecordIsWhatTheJsonLibraryWrites) {
+    const std::vector<std::vector<std::string>> keySets = {
+        {"level"},
+        {"Tutorial", "coins", "level", "stars", "z"},
+        {"tab\there", "level"},
+        {"caf\xc3\xa9", "level"},
+        {"bad \xff byte"},
+        {"", " ", "~"},
+    };
+    for (const auto& keys : keySets) {
+        WebStore store;
+        nlohmann::json expected = nlohmann::json::object();
+        std::int32_t value = 2147483647;
+        for (const std::string& key : keys) {
+            store.SetInt(key, value);
+            expected[key] = value;
+            value = value / 3 - 1000000;
+        }
+        store.EndFrame();
+        ASSERT_TRUE(store.TakeChange()) << keys.front();
+        EXPECT_EQ(store.values(),
+                  expected.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))
+            << keys.front();
+    }
 }
 
 }  // namespace

@@ -34,6 +34,13 @@ constexpr int kShatterFields = 15;
 
 class EventQueue final : public WorldObserver {
   public:
+    // Room for a busy frame from the start, so that the first of each kind of
+    // event in play (the first shatter, say) does not allocate either.
+    EventQueue() {
+        records_.reserve(256 * kEventFields);
+        texts_.reserve(4096);
+        shatters_.reserve(16 * kShatterFields);
+    }
     // Every event is also handed to `next` (the trace of the node harness).
     void SetNext(WorldObserver* next) { next_ = next; }
 

@@ -22,10 +22,13 @@ class MemoryProgressStore final : public ProgressStore {
     void EndFrame() override {}
     void Close() override {}
     std::vector<std::pair<std::string, std::int32_t>> Snapshot() const override;
+    // Every value in key order, without the copy Snapshot makes.
+    using Values = std::map<std::string, std::int32_t, std::less<>>;
+    const Values& values() const { return values_; }
 
   private:
     // std::less<> lets a string_view find a key without building a std::string.
-    std::map<std::string, std::int32_t, std::less<>> values_;
+    Values values_;
 };
 
 }  // namespace pb
