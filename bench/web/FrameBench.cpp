@@ -32,10 +32,9 @@ void Launch(web::WebGame& game) {
     Frames(game, 1);
 }
 
-}  // namespace
-
-FrameBenchResult RunFrameBench(const std::string& contentDir, int frames,
-                               const std::uint64_t& allocations) {
+// One game from the boot: `frames` frames of free rolling timed.
+FrameBenchResult PlayOnce(const std::string& contentDir, int frames,
+                          const std::uint64_t& allocations) {
     web::WebGame game(1, contentDir);
     game.store().Restore(pullback::keys::Tutorial, 1);
     game.Boot();
@@ -68,6 +67,18 @@ FrameBenchResult RunFrameBench(const std::string& contentDir, int frames,
     r.allocationsPerFrame =
         frames > 0 ? static_cast<double>(allocations - before - launchAllocations) / frames : 0;
     r.live = pullback::GameManager::Live();
+    return r;
+}
+
+}  // namespace
+
+FrameBenchResult RunFrameBench(const std::string& contentDir, int frames,
+                               const std::uint64_t& allocations) {
+    // The first game is not counted: in a browser it mostly times the JIT
+    // optimising the hot code, which a player meets once, in the first seconds.
+    const FrameBenchResult cold = PlayOnce(contentDir, frames, allocations);
+    FrameBenchResult r = PlayOnce(contentDir, frames, allocations);
+    r.coldMicrosPerFrame = cold.microsPerFrame;
     return r;
 }
 

@@ -16,7 +16,9 @@ int main(int argc, char** argv) {
     const int frames = argc > 2 ? std::atoi(argv[2]) : 3000;
     const pb::bench::FrameBenchResult r = pb::bench::RunFrameBench(argv[1], frames, g_allocations);
     std::printf(
-        "{\"microsPerFrame\":%.4f,\"allocationsPerFrame\":%.4f,\"frames\":%d,\"live\":%s}\n",
-        r.microsPerFrame, r.allocationsPerFrame, r.frames, r.live ? "true" : "false");
+        "{\"microsPerFrame\":%.4f,\"coldMicrosPerFrame\":%.4f,\"allocationsPerFrame\":%.4f,"
+        "\"frames\":%d,\"live\":%s}\n",
+        r.microsPerFrame, r.coldMicrosPerFrame, r.allocationsPerFrame, r.frames,
+        r.live ? "true" : "false");
     return 0;
 }

@@ -8,12 +8,12 @@
 #include "support/AllocationCounter.h"
 
 namespace {
-double result[4];
+double result[5];
 }
 
 extern "C" {
 
-// micros per frame, allocations per frame, frames, live.
+// micros per frame, allocations per frame, frames, live, micros per frame of the first round.
 EMSCRIPTEN_KEEPALIVE const double* pb_frame_bench(int frames) {
     const pb::bench::FrameBenchResult r =
         pb::bench::RunFrameBench("/content", frames, g_allocations);
@@ -21,6 +21,7 @@ EMSCRIPTEN_KEEPALIVE const double* pb_frame_bench(int frames) {
     result[1] = r.allocationsPerFrame;
     result[2] = r.frames;
     result[3] = r.live ? 1 : 0;
+    result[4] = r.coldMicrosPerFrame;
     return result;
 }
 }
