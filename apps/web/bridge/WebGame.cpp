@@ -63,6 +63,12 @@ void WebGame::Frame(double dt) {
     ReadBack();
 }
 
+void WebGame::FrameBehindAdvert(double dt) {
+    network_.Advance(dt);
+    placements_.Advance(dt);
+    ReadBack();
+}
+
 AdScreen WebGame::ShowingScreen() const {
     if (std::optional<AdKind> kind = network_.ShowingKind()) {
         return *kind == AdKind::Rewarded ? AdScreen::RewardedVideo : AdScreen::Interstitial;

@@ -56,6 +56,10 @@ class WebGame {
     bool Boot();
     // One frame of `dt` seconds, then the render state and interface values refilled.
     void Frame(double dt);
+    // A frame while a full-screen advert covers the game, as a phone runs it:
+    // the advert services go on, the game stands still (its revive countdown
+    // does not run out under a video being watched).
+    void FrameBehindAdvert(double dt);
     // Reference pixels, y up. A press also taps the world under the finger.
     void Pointer(PointerKind kind, Vec2 at);
     // A press on the screen where no touch area is: only the world tap.
