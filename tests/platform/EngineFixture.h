@@ -55,7 +55,7 @@ class Probe : public Behaviour {
     Ref<SceneObject> foundAtInit;  // with label "find:Name", what Find gave in Init
     // Hooks a test wants to act in (set after the object exists).
     std::function<void(Probe&)> onInit, onActivate, onBegin, onTick, onPhysicsTick, onDeactivate,
-        onPing;
+        onPing, onTapped;
 
     static inline std::vector<Entry>* journal = nullptr;
     static inline Ref<Probe> instance;
@@ -115,7 +115,10 @@ class Probe : public Behaviour {
         Note("Deactivate");
         Run(onDeactivate);
     }
-    void Tapped() override { Note("Tapped"); }
+    void Tapped() override {
+        Note("Tapped");
+        Run(onTapped);
+    }
 
     void Note(const std::string& hook) {
         if (journal != nullptr) {

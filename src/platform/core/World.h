@@ -147,21 +147,22 @@ class World {
 
     // --- the frame
     void Frame(double dt);
-    // Input events wait for the input phase of the next frame.
-    void QueueInput(std::function<void()> event) { inputQueue_.push_back(std::move(event)); }
 
     // Sequences started and not yet finished or stopped (behaviours start
     // them through their own wrappers).
     std::size_t runningSequences() const { return scheduler_.runningSequences(); }
 
-    // Engine components that need a per-frame update register here.
+    // Engine components that need a per-frame update, after the ticks, join
+    // the world's frames from OnAttach and leave them from OnDetach.
     class FrameUpdater {
       public:
         virtual ~FrameUpdater() = default;
         virtual void FrameUpdate(double dt) = 0;
+
+      protected:
+        void JoinFrames(World& world) { world.updaters_.push_back(this); }
+        void LeaveFrames(World& world) { world.RemoveFrameUpdater(this); }
     };
-    void AddFrameUpdater(FrameUpdater* updater) { updaters_.push_back(updater); }
-    void RemoveFrameUpdater(FrameUpdater* updater);
 
   private:
     // The object model's own pieces reach the plumbing below; game code and
@@ -170,6 +171,7 @@ class World {
     friend class Component;
     friend class Behaviour;
     friend class SceneBuilder;
+    friend class InputState;
     friend const std::shared_ptr<HandleTable>& HandlesOf(const SceneObject& object);
     friend const std::shared_ptr<HandleTable>& HandlesOf(const Component& component);
     struct DelayedDestroy {
@@ -184,6 +186,9 @@ class World {
     void RunSequencesAndCalls();
     const std::shared_ptr<HandleTable>& handles() const { return handles_; }
     Scheduler& scheduler() { return scheduler_; }
+    // Input events wait for the input phase of the next frame.
+    void QueueInput(std::function<void()> event) { inputQueue_.push_back(std::move(event)); }
+    void RemoveFrameUpdater(FrameUpdater* updater);
     // The enabled switch and activation (SceneObject and Component call these).
     void ObjectActiveChanged(SceneObject& object);
     void ComponentEnabledChanged(Component& component);

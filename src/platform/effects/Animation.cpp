@@ -55,8 +55,8 @@ void Animation::Validate(std::vector<std::string>& problems) const {
     }
 }
 
-void Animation::OnAttach() { world().AddFrameUpdater(this); }
-void Animation::OnDetach() { world().RemoveFrameUpdater(this); }
+void Animation::OnAttach() { JoinFrames(world()); }
+void Animation::OnDetach() { LeaveFrames(world()); }
 
 void Animation::OnLive() {
     playing_ = true;

@@ -14,8 +14,8 @@ void ParticleEffect::Play() {
 
 void ParticleEffect::Stop() { playing_ = false; }
 
-void ParticleEffect::OnAttach() { world().AddFrameUpdater(this); }
-void ParticleEffect::OnDetach() { world().RemoveFrameUpdater(this); }
+void ParticleEffect::OnAttach() { JoinFrames(world()); }
+void ParticleEffect::OnDetach() { LeaveFrames(world()); }
 
 void ParticleEffect::OnLive() {
     if (playOnAwake) {

@@ -30,8 +30,8 @@ void SoundSource::Stop() {
     world().observer().SoundChanged(*this, false);
 }
 
-void SoundSource::OnAttach() { world().AddFrameUpdater(this); }
-void SoundSource::OnDetach() { world().RemoveFrameUpdater(this); }
+void SoundSource::OnAttach() { JoinFrames(world()); }
+void SoundSource::OnDetach() { LeaveFrames(world()); }
 
 // Hidden, disabled or destroyed: a front end must not play on for it.
 void SoundSource::OnUnlive() { Stop(); }

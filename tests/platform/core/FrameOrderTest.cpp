@@ -10,7 +10,6 @@ namespace pb::test {
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 
 class FrameOrder : public EngineFixture {};
 
@@ -115,10 +114,11 @@ TEST_F(FrameOrder, CreatedObjectBeginsNextFrameBeforeItsFirstTick) {
             spawn("FromTick");
         }
     };
-    world->QueueInput([&] { spawn("FromInput"); });
+    spawner.onTapped = [&](Probe&) { spawn("FromInput"); };
+    world->input().TapObject(spawner.object());
     Frames(1);
-    EXPECT_THAT(FrameLines(1), ElementsAre("Begin Spawner", "Init FromInput", "Activate FromInput",
-                                           "Tick Spawner"))
+    EXPECT_THAT(FrameLines(1), ElementsAre("Begin Spawner", "Tapped Spawner", "Init FromInput",
+                                           "Activate FromInput", "Tick Spawner"))
         << "an object made during the frame waits for the next frame's Begin";
     Frames(1);
     EXPECT_THAT(FrameLines(2),
@@ -235,14 +235,19 @@ TEST_F(FrameOrder, LoadingNowInsideAFrameIsRefused) {
 }
 
 TEST_F(FrameOrder, InputQueuedDuringInputWaitsForTheNextFrame) {
+    Probe& target = ProbeObject("Target");
     std::vector<std::uint64_t> ran;
-    world->QueueInput([&] {
+    target.onTapped = [&](Probe& p) {
         ran.push_back(world->frame());
-        world->QueueInput([&] { ran.push_back(world->frame()); });
-    });
+        if (ran.size() == 1) {
+            world->input().TapObject(p.object());
+        }
+    };
+    world->input().TapObject(target.object());
     Frames(3);
     EXPECT_THAT(ran, ElementsAre(1u, 2u));
-    EXPECT_THAT(Only("Tick"), IsEmpty());
+    EXPECT_THAT(FrameLines(2), ElementsAre("PhysicsTick Target", "Tapped Target", "Tick Target"))
+        << "between the physics steps and the ticks";
 }
 
 }  // namespace

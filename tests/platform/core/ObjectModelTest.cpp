@@ -25,7 +25,18 @@ template <class W>
 concept ReachesScheduler = requires(W& w) {
     w.scheduler();
 };
+template <class W>
+concept QueuesInput = requires(W& w) {
+    w.QueueInput([] {});
+};
+template <class W>
+concept RegistersFrameUpdaters = requires(W& w, World::FrameUpdater* u) {
+    w.RemoveFrameUpdater(u);
+    u->JoinFrames(w);
+};
 static_assert(!ReachesHandleTable<World>);
+static_assert(!QueuesInput<World>);
+static_assert(!RegistersFrameUpdaters<World>);
 static_assert(!ReachesActivation<World>);
 static_assert(!ReachesScheduler<World>);
 
