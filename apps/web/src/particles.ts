@@ -1,7 +1,17 @@
 // Particle bursts, trails and mesh-shatter pieces: a fixed pool of small
 // instanced pieces with their own simple motion. Nothing is allocated per
 // frame; when the pool is full the oldest piece is reused.
-import * as THREE from 'three';
+import {
+  BoxGeometry,
+  Color,
+  DynamicDrawUsage,
+  Euler,
+  InstancedMesh,
+  type Material,
+  Matrix4,
+  Quaternion,
+  Vector3,
+} from 'three';
 
 const POOL = 1500;
 const GRAVITY = -18;
@@ -43,7 +53,7 @@ export function lookOf(name: string): EffectLook {
 }
 
 export class Particles {
-  readonly mesh: THREE.InstancedMesh;
+  readonly mesh: InstancedMesh;
   private readonly pos = new Float32Array(POOL * 3);
   private readonly vel = new Float32Array(POOL * 3);
   private readonly spin = new Float32Array(POOL);
@@ -52,17 +62,17 @@ export class Particles {
   private readonly size = new Float32Array(POOL * 3);
   private readonly grav = new Float32Array(POOL);
   private next = 0;
-  private readonly m = new THREE.Matrix4();
-  private readonly q = new THREE.Quaternion();
-  private readonly e = new THREE.Euler();
-  private readonly p = new THREE.Vector3();
-  private readonly s = new THREE.Vector3();
-  private readonly c = new THREE.Color();
+  private readonly m = new Matrix4();
+  private readonly q = new Quaternion();
+  private readonly e = new Euler();
+  private readonly p = new Vector3();
+  private readonly s = new Vector3();
+  private readonly c = new Color();
 
-  constructor(material: THREE.Material) {
-    const g = new THREE.BoxGeometry(1, 1, 1);
-    this.mesh = new THREE.InstancedMesh(g, material, POOL);
-    this.mesh.instanceMatrix.setUsage(THREE.DynamicDrawUsage);
+  constructor(material: Material) {
+    const g = new BoxGeometry(1, 1, 1);
+    this.mesh = new InstancedMesh(g, material, POOL);
+    this.mesh.instanceMatrix.setUsage(DynamicDrawUsage);
     this.mesh.frustumCulled = false;
     this.mesh.count = POOL;
     this.c.setRGB(1, 1, 1);

@@ -3,30 +3,41 @@
 // (x right, y up, z forward: the road's direction), so the engine's mesh size
 // scales it; white vertex colours take the object's colour, darker ones stay
 // darker (tyres, windows, bands). Unknown shapes get a two-tone box.
-import * as THREE from 'three';
+import {
+  BoxGeometry,
+  BufferAttribute,
+  BufferGeometry,
+  CylinderGeometry,
+  ExtrudeGeometry,
+  Float32BufferAttribute,
+  IcosahedronGeometry,
+  Shape,
+  TorusGeometry,
+  Vector3,
+} from 'three';
 import { mergeGeometries } from 'three/examples/jsm/utils/BufferGeometryUtils.js';
 
-type Part = { geometry: THREE.BufferGeometry; shade: number };
+type Part = { geometry: BufferGeometry; shade: number };
 
-function part(geometry: THREE.BufferGeometry, shade = 1, at?: [number, number, number]): Part {
+function part(geometry: BufferGeometry, shade = 1, at?: [number, number, number]): Part {
   if (at) geometry.translate(at[0], at[1], at[2]);
   return { geometry, shade };
 }
 
 // Merges parts into one non-indexed geometry with a colour attribute, fitted to the unit box.
-function build(parts: Part[]): THREE.BufferGeometry {
+function build(parts: Part[]): BufferGeometry {
   const pieces = parts.map(({ geometry, shade }) => {
     const g = geometry.index ? geometry.toNonIndexed() : geometry;
     g.deleteAttribute('uv');
     const colors = new Float32Array(g.attributes.position.count * 3).fill(shade);
-    g.setAttribute('color', new THREE.BufferAttribute(colors, 3));
+    g.setAttribute('color', new BufferAttribute(colors, 3));
     return g;
   });
   const merged = pieces.length === 1 ? pieces[0] : mergeGeometries(pieces, false)!;
   merged.computeBoundingBox();
   const box = merged.boundingBox!;
-  const centre = box.getCenter(new THREE.Vector3());
-  const size = box.getSize(new THREE.Vector3());
+  const centre = box.getCenter(new Vector3());
+  const size = box.getSize(new Vector3());
   merged.translate(-centre.x, -centre.y, -centre.z);
   merged.scale(1 / Math.max(size.x, 1e-6), 1 / Math.max(size.y, 1e-6), 1 / Math.max(size.z, 1e-6));
   merged.computeVertexNormals();
@@ -34,7 +45,7 @@ function build(parts: Part[]): THREE.BufferGeometry {
   return merged;
 }
 
-function wedge(): THREE.BufferGeometry {
+function wedge(): BufferGeometry {
   // A ramp rising towards +z: the car drives up it.
   const p = [
     [-0.5, -0.5, -0.5], [0.5, -0.5, -0.5], [0.5, -0.5, 0.5], [-0.5, -0.5, 0.5],
@@ -49,13 +60,13 @@ function wedge(): THREE.BufferGeometry {
   ];
   const positions: number[] = [];
   for (const f of faces) for (const i of f) positions.push(...p[i]);
-  const g = new THREE.BufferGeometry();
-  g.setAttribute('position', new THREE.Float32BufferAttribute(positions, 3));
+  const g = new BufferGeometry();
+  g.setAttribute('position', new Float32BufferAttribute(positions, 3));
   return g;
 }
 
-function star(): THREE.BufferGeometry {
-  const shape = new THREE.Shape();
+function star(): BufferGeometry {
+  const shape = new Shape();
   for (let i = 0; i < 10; i++) {
     const r = i % 2 === 0 ? 0.5 : 0.21;
     const a = Math.PI / 2 + (i * Math.PI) / 5;
@@ -65,18 +76,18 @@ function star(): THREE.BufferGeometry {
     else shape.lineTo(x, y);
   }
   shape.closePath();
-  const g = new THREE.ExtrudeGeometry(shape, { depth: 0.3, bevelEnabled: true, bevelSize: 0.04, bevelThickness: 0.05, bevelSegments: 1 });
+  const g = new ExtrudeGeometry(shape, { depth: 0.3, bevelEnabled: true, bevelSize: 0.04, bevelThickness: 0.05, bevelSegments: 1 });
   g.translate(0, 0, -0.15);
   return g;
 }
 
 function car(): Part[] {
-  const wheel = () => new THREE.CylinderGeometry(0.3, 0.3, 0.22, 12).rotateZ(Math.PI / 2);
+  const wheel = () => new CylinderGeometry(0.3, 0.3, 0.22, 12).rotateZ(Math.PI / 2);
   return [
-    part(new THREE.BoxGeometry(1.9, 0.55, 4), 1, [0, 0.45, 0]),
-    part(new THREE.BoxGeometry(1.55, 0.5, 1.9), 1, [0, 0.95, -0.25]),
-    part(new THREE.BoxGeometry(1.6, 0.34, 1.7), 0.25, [0, 0.95, -0.25]), // windows
-    part(new THREE.BoxGeometry(1.5, 0.12, 0.1), 0.9, [0, 0.55, 2.0]), // bumper
+    part(new BoxGeometry(1.9, 0.55, 4), 1, [0, 0.45, 0]),
+    part(new BoxGeometry(1.55, 0.5, 1.9), 1, [0, 0.95, -0.25]),
+    part(new BoxGeometry(1.6, 0.34, 1.7), 0.25, [0, 0.95, -0.25]), // windows
+    part(new BoxGeometry(1.5, 0.12, 0.1), 0.9, [0, 0.55, 2.0]), // bumper
     part(wheel(), 0.12, [-0.95, 0.3, 1.25]),
     part(wheel(), 0.12, [0.95, 0.3, 1.25]),
     part(wheel(), 0.12, [-0.95, 0.3, -1.25]),
@@ -86,48 +97,48 @@ function car(): Part[] {
 
 function chest(): Part[] {
   return [
-    part(new THREE.BoxGeometry(3, 1.3, 2.4), 1, [0, 0.65, 0]),
-    part(new THREE.CylinderGeometry(1.2, 1.2, 3, 10, 1, false, 0, Math.PI).rotateZ(Math.PI / 2), 1, [0, 1.3, 0]),
-    part(new THREE.BoxGeometry(0.3, 2.0, 2.5), 0.45, [-1.0, 1.0, 0]), // bands
-    part(new THREE.BoxGeometry(0.3, 2.0, 2.5), 0.45, [1.0, 1.0, 0]),
-    part(new THREE.BoxGeometry(0.4, 0.5, 0.2), 1.4, [0, 1.25, 1.25]), // lock
+    part(new BoxGeometry(3, 1.3, 2.4), 1, [0, 0.65, 0]),
+    part(new CylinderGeometry(1.2, 1.2, 3, 10, 1, false, 0, Math.PI).rotateZ(Math.PI / 2), 1, [0, 1.3, 0]),
+    part(new BoxGeometry(0.3, 2.0, 2.5), 0.45, [-1.0, 1.0, 0]), // bands
+    part(new BoxGeometry(0.3, 2.0, 2.5), 0.45, [1.0, 1.0, 0]),
+    part(new BoxGeometry(0.4, 0.5, 0.2), 1.4, [0, 1.25, 1.25]), // lock
   ];
 }
 
 function key(): Part[] {
   return [
-    part(new THREE.TorusGeometry(0.3, 0.1, 6, 12), 1, [-0.45, 0, 0]),
-    part(new THREE.BoxGeometry(0.9, 0.14, 0.14), 1, [0.15, 0, 0]),
-    part(new THREE.BoxGeometry(0.12, 0.25, 0.14), 1, [0.45, -0.16, 0]),
-    part(new THREE.BoxGeometry(0.12, 0.18, 0.14), 1, [0.25, -0.12, 0]),
+    part(new TorusGeometry(0.3, 0.1, 6, 12), 1, [-0.45, 0, 0]),
+    part(new BoxGeometry(0.9, 0.14, 0.14), 1, [0.15, 0, 0]),
+    part(new BoxGeometry(0.12, 0.25, 0.14), 1, [0.45, -0.16, 0]),
+    part(new BoxGeometry(0.12, 0.18, 0.14), 1, [0.25, -0.12, 0]),
   ];
 }
 
-function unknown(): THREE.BufferGeometry {
+function unknown(): BufferGeometry {
   // Alternate faces lighter and darker: plainly a stand-in, still the right size.
-  const g = new THREE.BoxGeometry(1, 1, 1).toNonIndexed();
+  const g = new BoxGeometry(1, 1, 1).toNonIndexed();
   const colors = new Float32Array(g.attributes.position.count * 3);
   for (let v = 0; v < g.attributes.position.count; v++) {
     const face = Math.floor(v / 6);
     colors.fill(face % 2 === 0 ? 1 : 0.7, v * 3, v * 3 + 3);
   }
   g.deleteAttribute('uv');
-  g.setAttribute('color', new THREE.BufferAttribute(colors, 3));
+  g.setAttribute('color', new BufferAttribute(colors, 3));
   g.computeBoundingSphere();
   return g;
 }
 
-const builders: Record<string, () => THREE.BufferGeometry> = {
+const builders: Record<string, () => BufferGeometry> = {
   // Boxes are cut along z: a road piece is hundreds of units long, and the
   // world bend moves vertices, so it needs vertices along its length.
-  box: () => build([part(new THREE.BoxGeometry(1, 1, 1, 1, 1, 48))]),
-  cylinder: () => build([part(new THREE.CylinderGeometry(0.5, 0.5, 1, 14))]),
-  sphere: () => build([part(new THREE.IcosahedronGeometry(0.5, 1))]),
+  box: () => build([part(new BoxGeometry(1, 1, 1, 1, 1, 48))]),
+  cylinder: () => build([part(new CylinderGeometry(0.5, 0.5, 1, 14))]),
+  sphere: () => build([part(new IcosahedronGeometry(0.5, 1))]),
   wedge: () => build([part(wedge())]),
   coin: () =>
     build([
-      part(new THREE.CylinderGeometry(0.5, 0.5, 1, 16).rotateX(Math.PI / 2)),
-      part(new THREE.CylinderGeometry(0.34, 0.34, 1.15, 16).rotateX(Math.PI / 2), 1.25),
+      part(new CylinderGeometry(0.5, 0.5, 1, 16).rotateX(Math.PI / 2)),
+      part(new CylinderGeometry(0.34, 0.34, 1.15, 16).rotateX(Math.PI / 2), 1.25),
     ]),
   star: () => build([part(star())]),
   key: () => build(key()),
@@ -141,9 +152,9 @@ export function isKnownShape(name: string): boolean {
 
 // One geometry per shape name, made on first use and shared by every object of that shape.
 export class ShapeLibrary {
-  private readonly cache = new Map<string, THREE.BufferGeometry>();
+  private readonly cache = new Map<string, BufferGeometry>();
 
-  get(name: string): THREE.BufferGeometry {
+  get(name: string): BufferGeometry {
     let g = this.cache.get(name);
     if (!g) {
       g = (builders[name] ?? unknown)();

@@ -4,7 +4,26 @@
 // and the camera looks through the same mirror. Every shape is one instanced
 // mesh; each engine object with a Mesh is an instance of its shape, placed
 // anew every frame, so objects come and go without three.js objects being made.
-import * as THREE from 'three';
+import {
+  CanvasTexture,
+  Color,
+  DirectionalLight,
+  DynamicDrawUsage,
+  Fog,
+  HemisphereLight,
+  InstancedMesh,
+  Matrix4,
+  MeshBasicMaterial,
+  MeshLambertMaterial,
+  PCFShadowMap,
+  PerspectiveCamera,
+  Quaternion,
+  SRGBColorSpace,
+  Scene,
+  type Texture,
+  Vector3,
+  WebGLRenderer,
+} from 'three';
 
 import { Bridge, EFFECT_FIELDS, MESH_FIELDS, objectKey } from './bridge';
 import { prefersReducedMotion } from './phone/motion';
@@ -17,7 +36,7 @@ const BEND = 0.0009;
 const SHADOW_REACH = 40;
 
 interface Batch {
-  mesh: THREE.InstancedMesh;
+  mesh: InstancedMesh;
   capacity: number;
   count: number;
 }
@@ -35,53 +54,53 @@ const skies: Record<string, Sky> = {
 };
 const defaultSky = skies.sky_day;
 
-const MIRROR = new THREE.Matrix4().makeScale(1, 1, -1);
+const MIRROR = new Matrix4().makeScale(1, 1, -1);
 
 export class WorldView {
-  readonly renderer: THREE.WebGLRenderer;
-  readonly camera = new THREE.PerspectiveCamera(60, REF_WIDTH / REF_HEIGHT, 0.3, 2000);
-  private readonly scene = new THREE.Scene();
+  readonly renderer: WebGLRenderer;
+  readonly camera = new PerspectiveCamera(60, REF_WIDTH / REF_HEIGHT, 0.3, 2000);
+  private readonly scene = new Scene();
   private readonly shapes = new ShapeLibrary();
-  private readonly material: THREE.MeshLambertMaterial;
-  private readonly clearMaterial: THREE.MeshLambertMaterial;
+  private readonly material: MeshLambertMaterial;
+  private readonly clearMaterial: MeshLambertMaterial;
   private readonly batches = new Map<number, Batch>();
-  private readonly sun = new THREE.DirectionalLight(0xffffff, 2.2);
+  private readonly sun = new DirectionalLight(0xffffff, 2.2);
   private readonly particles: Particles;
   private readonly bend = { pivotZ: { value: 0 }, amount: { value: 0 } };
   private readonly names = new Map<number, string>();
   private readonly looks = new Map<number, EffectLook>();
   private readonly effectPlays = new Map<number, number>();
   private skyId = -2;
-  private readonly cameraPosition = new THREE.Vector3();
+  private readonly cameraPosition = new Vector3();
   private hasCamera = false;
 
   // Scratch values reused every frame.
-  private readonly m = new THREE.Matrix4();
-  private readonly p = new THREE.Vector3();
-  private readonly q = new THREE.Quaternion();
-  private readonly s = new THREE.Vector3();
-  private readonly c = new THREE.Color();
+  private readonly m = new Matrix4();
+  private readonly p = new Vector3();
+  private readonly q = new Quaternion();
+  private readonly s = new Vector3();
+  private readonly c = new Color();
 
   get bendAmount(): number {
     return this.bend.amount.value;
   }
 
   constructor(canvas: HTMLCanvasElement) {
-    this.renderer = new THREE.WebGLRenderer({ canvas, antialias: true, powerPreference: 'high-performance' });
+    this.renderer = new WebGLRenderer({ canvas, antialias: true, powerPreference: 'high-performance' });
     this.renderer.setPixelRatio(Math.min(window.devicePixelRatio, 2));
     this.renderer.shadowMap.enabled = true;
-    this.renderer.shadowMap.type = THREE.PCFShadowMap;
-    this.renderer.outputColorSpace = THREE.SRGBColorSpace;
+    this.renderer.shadowMap.type = PCFShadowMap;
+    this.renderer.outputColorSpace = SRGBColorSpace;
 
-    this.material = this.bendable(new THREE.MeshLambertMaterial({ vertexColors: true, flatShading: true }));
+    this.material = this.bendable(new MeshLambertMaterial({ vertexColors: true, flatShading: true }));
     this.clearMaterial = this.bendable(
-      new THREE.MeshLambertMaterial({ vertexColors: true, flatShading: true, transparent: true, opacity: 0.6, depthWrite: false }),
+      new MeshLambertMaterial({ vertexColors: true, flatShading: true, transparent: true, opacity: 0.6, depthWrite: false }),
     );
 
     this.camera.matrixAutoUpdate = false;
     this.camera.matrixWorldAutoUpdate = false;
 
-    this.scene.add(new THREE.HemisphereLight(0xdff3ff, 0x6b8f4e, 1.4));
+    this.scene.add(new HemisphereLight(0xdff3ff, 0x6b8f4e, 1.4));
     this.sun.castShadow = true;
     this.sun.shadow.mapSize.set(1024, 1024);
     const sc = this.sun.shadow.camera;
@@ -94,7 +113,7 @@ export class WorldView {
     this.sun.shadow.bias = -0.0008;
     this.scene.add(this.sun, this.sun.target);
 
-    this.particles = new Particles(new THREE.MeshBasicMaterial({ vertexColors: false }));
+    this.particles = new Particles(new MeshBasicMaterial({ vertexColors: false }));
     this.particles.mesh.matrixAutoUpdate = false;
     this.particles.mesh.matrix.copy(MIRROR);
     this.particles.mesh.matrixWorld.copy(MIRROR);
@@ -103,7 +122,7 @@ export class WorldView {
   }
 
   // Makes a material bend the world down beyond the pivot, after the instance and model transforms.
-  private bendable(material: THREE.MeshLambertMaterial): THREE.MeshLambertMaterial {
+  private bendable(material: MeshLambertMaterial): MeshLambertMaterial {
     material.onBeforeCompile = (shader) => {
       shader.uniforms.bendPivotZ = this.bend.pivotZ;
       shader.uniforms.bendAmount = this.bend.amount;
@@ -155,11 +174,11 @@ gl_Position = projectionMatrix * mvPosition;`,
     gradient.addColorStop(1, sky.bottom);
     ctx.fillStyle = gradient;
     ctx.fillRect(0, 0, 2, 256);
-    const texture = new THREE.CanvasTexture(canvas);
-    texture.colorSpace = THREE.SRGBColorSpace;
-    (this.scene.background as THREE.Texture | null)?.dispose?.();
+    const texture = new CanvasTexture(canvas);
+    texture.colorSpace = SRGBColorSpace;
+    (this.scene.background as Texture | null)?.dispose?.();
     this.scene.background = texture;
-    this.scene.fog = new THREE.Fog(sky.fog, 250, 900);
+    this.scene.fog = new Fog(sky.fog, 250, 900);
   }
 
   private batch(shapeId: number, clear: boolean, needed: number): Batch {
@@ -167,8 +186,8 @@ gl_Position = projectionMatrix * mvPosition;`,
     let b = this.batches.get(key);
     if (b && b.capacity >= needed) return b;
     const capacity = Math.max(16, needed * 2, (b?.capacity ?? 0) * 2);
-    const mesh = new THREE.InstancedMesh(this.shapes.get(this.nameOf(shapeId)), clear ? this.clearMaterial : this.material, capacity);
-    mesh.instanceMatrix.setUsage(THREE.DynamicDrawUsage);
+    const mesh = new InstancedMesh(this.shapes.get(this.nameOf(shapeId)), clear ? this.clearMaterial : this.material, capacity);
+    mesh.instanceMatrix.setUsage(DynamicDrawUsage);
     mesh.matrixAutoUpdate = false;
     mesh.matrix.copy(MIRROR);
     mesh.matrixWorld.copy(MIRROR);
@@ -215,7 +234,7 @@ gl_Position = projectionMatrix * mvPosition;`,
       const target = first.count < first.capacity ? first : this.batch(f[o + 2], alpha < 1, first.count + 1);
       this.m.compose(this.p, this.q, this.s);
       target.mesh.setMatrixAt(target.count, this.m);
-      target.mesh.setColorAt(target.count, this.c.setRGB(f[o + 3], f[o + 4], f[o + 5], THREE.SRGBColorSpace));
+      target.mesh.setColorAt(target.count, this.c.setRGB(f[o + 3], f[o + 4], f[o + 5], SRGBColorSpace));
       target.count++;
     }
     for (const b of this.batches.values()) {
@@ -295,7 +314,7 @@ gl_Position = projectionMatrix * mvPosition;`,
   shatter(f: Float32Array, o: number): void {
     const pieces = Math.max(1, Math.min(64, f[o + 14]));
     const edge = 1 / Math.cbrt(pieces);
-    this.c.setRGB(f[o + 10], f[o + 11], f[o + 12], THREE.SRGBColorSpace);
+    this.c.setRGB(f[o + 10], f[o + 11], f[o + 12], SRGBColorSpace);
     const color = this.c.getHex();
     for (let k = 0; k < pieces; k++) {
       const jx = (Math.random() - 0.5) * f[o + 7];
