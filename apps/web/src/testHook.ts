@@ -14,6 +14,8 @@ export interface TestHook {
   advance(frames: number): void;
   // Reference pixels (y up) to client pixels.
   toClient(x: number, y: number): { x: number; y: number };
+  // World position of the first active object of that name, or null.
+  positionOf(name: string): number[] | null;
   // Client pixel where the first active object of that name shows, or null.
   screenOf(name: string): { x: number; y: number } | null;
   // The sound context: "locked" before the first touch, then "running" or "suspended".
@@ -28,6 +30,12 @@ export interface TestHook {
   bend(): number;
   // The drawn colour at a client pixel, 0..255 each.
   pixel(x: number, y: number): number[];
+}
+
+function positionOf(game: Game, name: string): number[] | null {
+  const o = (game.bridge.m.ccall('pb_object_position', 'number', ['string'], [name]) as number) >> 2;
+  const f = game.bridge.f32;
+  return f[o] === 1 ? [f[o + 1], f[o + 2], f[o + 3]] : null;
 }
 
 export function installTestHook(game: Game, manualClock: boolean): TestHook {
@@ -52,12 +60,11 @@ export function installTestHook(game: Game, manualClock: boolean): TestHook {
     switches: () => ({ ...game.sound.switches }),
     bend: () => game.world.bendAmount,
     drawCalls: () => game.world.renderer.info.render.calls,
+    positionOf: (name) => positionOf(game, name),
     screenOf: (name) => {
-      const m = game.bridge.m;
-      const o = (m.ccall('pb_object_position', 'number', ['string'], [name]) as number) >> 2;
-      const f = game.bridge.f32;
-      if (f[o] !== 1) return null;
-      const at = game.world.project(f[o + 1], f[o + 2], f[o + 3]);
+      const p = positionOf(game, name);
+      if (p === null) return null;
+      const at = game.world.project(p[0], p[1], p[2]);
       if (at === null) return null;
       const r = game.stage.element.getBoundingClientRect();
       return { x: r.left + at.x * r.width, y: r.top + at.y * r.height };
