@@ -46,19 +46,21 @@ async function crashOnTheRamp(query) {
   return game;
 }
 
-// The fail panel's way on: "Try again", past the full-screen advert a restart
-// brings from level 3 (closed once its close button shows, unless it broke
-// off by itself), back to Play.
-async function restartAndPlay(game, what) {
+// The fail panel's way on: "Try again", past the interstitial a restart
+// brings from level 3, back to Play. `interstitial`: 'closed' (shown, closed
+// once its close button comes), 'breaks off' (shown, ends by itself) or 'none'.
+async function restartAndPlay(game, what, interstitial) {
   assert.ok(await game.visible('RestartButton'), `${what}: the fail panel offers a restart`);
   await click(game, 'RestartButton');
   await game.advance(2);
-  if (await advert(game).isVisible()) {
+  assert.equal(await advert(game).isVisible(), interstitial !== 'none', `${what}: an interstitial ${interstitial}`);
+  if (interstitial !== 'none') {
     assert.equal(await advert(game).getAttribute('data-kind'), 'interstitial', what);
     const close = game.page.locator('[data-ad="close"]');
     assert.ok(!(await close.isVisible()), `${what}: the interstitial cannot be closed at once`);
     await game.advance(INTERSTITIAL_FRAMES);
-    if (await advert(game).isVisible()) await close.click();
+    assert.equal(await advert(game).isVisible(), interstitial === 'closed', what);
+    if (interstitial === 'closed') await close.click();
     await game.advance(1);
     assert.ok(!(await advert(game).isVisible()), `${what}: the interstitial is gone`);
   }
@@ -107,7 +109,7 @@ describe('the sample adverts', () => {
         await game.advance(6 * SECOND);
         assert.equal((await game.flags()).checkOver, true, 'no revive for a skipped video');
         assert.ok(!(await game.visible('RevivePanel')), 'the countdown ran out');
-        await restartAndPlay(game, what);
+        await restartAndPlay(game, what, 'closed');
       }
       assert.deepEqual(game.errors, [], what);
       await game.context.close();
@@ -129,14 +131,19 @@ describe('the sample adverts', () => {
   });
 
   test('without fill, or with adverts that break off, the game goes on', async () => {
-    for (const ads of ['nofill', 'loadfail', 'showfail']) {
+    const cases = [
+      { ads: 'nofill', interstitial: 'none' },
+      { ads: 'loadfail', interstitial: 'none' },
+      { ads: 'showfail', interstitial: 'breaks off' },
+    ];
+    for (const { ads, interstitial } of cases) {
       const game = await crashOnTheRamp(`test&clock=manual&seed=1&ads=${ads}`);
       await click(game, 'ReviveButton');
       await game.advance(2 * SECOND);
       assert.ok(!(await advert(game).isVisible()), `${ads}: no advert stays on screen`);
       await game.advance(6 * SECOND);
       assert.equal((await game.flags()).checkOver, true, `${ads}: no revive`);
-      await restartAndPlay(game, ads);
+      await restartAndPlay(game, ads, interstitial);
       assert.deepEqual(game.errors, [], ads);
       await game.context.close();
     }
