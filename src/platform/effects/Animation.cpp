@@ -1,10 +1,8 @@
 #include "platform/effects/Animation.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/content/Declaration.h"
-#include "platform/core/TimeSlack.h"
 #include "platform/ui/Image.h"
 
 namespace pb {
@@ -59,27 +57,23 @@ void Animation::OnAttach() { JoinFrames(world()); }
 void Animation::OnDetach() { LeaveFrames(world()); }
 
 void Animation::OnLive() {
-    playing_ = true;
-    time_ = 0;
-    startFrame_ = world().frame();
+    clock_.Start(world().frame());
     Apply();
 }
 
-void Animation::OnUnlive() { playing_ = false; }
+void Animation::OnUnlive() { clock_.Stop(); }
 
 void Animation::FrameUpdate(double dt) {
-    // As for particles: time runs from the moment it became live.
-    if (!playing_ || !live() || world().frame() == startFrame_) {
+    // Time runs from the moment it became live.
+    if (!live() || !clock_.Advance(dt, world().frame())) {
         return;
     }
-    time_ += dt;
-    double end = length();
-    if (time_ + kTimeSlack >= end) {
+    const double end = length();
+    if (clock_.Reached(end)) {
         if (loop && end > 0) {
-            time_ = std::max(0.0, time_ - end * std::floor((time_ + kTimeSlack) / end));
+            clock_.Loop(end);
         } else {
-            time_ = end;
-            playing_ = false;
+            clock_.StopAt(end);
         }
     }
     Apply();
@@ -112,14 +106,14 @@ void Animation::Apply() {
         }
         if (track.property == "fillAmount") {
             float v = 0;
-            Sample(track, time_, &v, 1);
+            Sample(track, clock_.elapsed(), &v, 1);
             if (auto* image = o.Get<Image>()) {
                 image->fillAmount = v;
             }
             continue;
         }
         float v[3] = {0, 0, 0};
-        Sample(track, time_, v, 3);
+        Sample(track, clock_.elapsed(), v, 3);
         Vec3 value{v[0], v[1], v[2]};
         if (track.property == "localPosition") {
             o.SetLocalPosition(value);

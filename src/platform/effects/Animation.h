@@ -1,11 +1,11 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/World.h"
+#include "platform/effects/PlayClock.h"
 
 namespace pb {
 
@@ -34,8 +34,8 @@ class Animation : public Component, public World::FrameUpdater {
     std::vector<AnimationTrack> tracks;
     bool loop = false;
 
-    bool isPlaying() const { return playing_; }
-    double time() const { return time_; }
+    bool isPlaying() const { return clock_.playing(); }
+    double time() const { return clock_.elapsed(); }
     double length() const;
 
     static void Declare(Declaration<Animation>& d);
@@ -48,9 +48,7 @@ class Animation : public Component, public World::FrameUpdater {
 
   private:
     void Apply();
-    bool playing_ = false;
-    double time_ = 0;
-    std::uint64_t startFrame_ = 0;
+    PlayClock clock_;
 };
 
 }  // namespace pb

@@ -1,18 +1,15 @@
 #include "platform/effects/ParticleEffect.h"
 
 #include "platform/content/Declaration.h"
-#include "platform/core/TimeSlack.h"
 
 namespace pb {
 
 void ParticleEffect::Play() {
-    playing_ = true;
-    elapsed_ = 0;
-    startFrame_ = world().frame();
+    clock_.Start(world().frame());
     ++plays_;
 }
 
-void ParticleEffect::Stop() { playing_ = false; }
+void ParticleEffect::Stop() { clock_.Stop(); }
 
 void ParticleEffect::OnAttach() { JoinFrames(world()); }
 void ParticleEffect::OnDetach() { LeaveFrames(world()); }
@@ -24,13 +21,12 @@ void ParticleEffect::OnLive() {
 }
 
 void ParticleEffect::FrameUpdate(double dt) {
-    // The frame Play was called in was already under way: its time does not count.
-    if (!playing_ || loop || !live() || world().frame() == startFrame_) {
+    // A looping or hidden burst does not run out.
+    if (loop || !live() || !clock_.Advance(dt, world().frame())) {
         return;
     }
-    elapsed_ += dt;
-    if (elapsed_ + kTimeSlack >= duration) {
-        playing_ = false;
+    if (clock_.Reached(duration)) {
+        clock_.Stop();
     }
 }
 

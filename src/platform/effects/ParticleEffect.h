@@ -1,10 +1,10 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "platform/core/Component.h"
 #include "platform/core/World.h"
+#include "platform/effects/PlayClock.h"
 
 namespace pb {
 
@@ -18,7 +18,7 @@ class ParticleEffect : public Component, public World::FrameUpdater {
 
     void Play();
     void Stop();
-    bool isPlaying() const { return playing_; }
+    bool isPlaying() const { return clock_.playing(); }
     // Times Play was called, for front ends that restart a burst.
     int plays() const { return plays_; }
 
@@ -29,9 +29,7 @@ class ParticleEffect : public Component, public World::FrameUpdater {
     void FrameUpdate(double dt) override;
 
   private:
-    bool playing_ = false;
-    double elapsed_ = 0;
-    std::uint64_t startFrame_ = 0;
+    PlayClock clock_;
     int plays_ = 0;
 };
 

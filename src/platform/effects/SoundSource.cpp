@@ -1,7 +1,6 @@
 #include "platform/effects/SoundSource.h"
 
 #include "platform/content/Declaration.h"
-#include "platform/core/TimeSlack.h"
 
 namespace pb {
 
@@ -16,17 +15,15 @@ void SoundSource::Play() {
     if (!live()) {
         return;
     }
-    playing_ = true;
-    elapsed_ = 0;
-    startFrame_ = world().frame();
+    clock_.Start(world().frame());
     world().observer().SoundChanged(*this, true);
 }
 
 void SoundSource::Stop() {
-    if (!playing_) {
+    if (!clock_.playing()) {
         return;
     }
-    playing_ = false;
+    clock_.Stop();
     world().observer().SoundChanged(*this, false);
 }
 
@@ -37,12 +34,7 @@ void SoundSource::OnDetach() { LeaveFrames(world()); }
 void SoundSource::OnUnlive() { Stop(); }
 
 void SoundSource::FrameUpdate(double dt) {
-    // The frame Play was called in was already under way: its time does not count.
-    if (!playing_ || world().frame() == startFrame_) {
-        return;
-    }
-    elapsed_ += dt;
-    if (!loop && elapsed_ + kTimeSlack >= clip.length) {
+    if (clock_.Advance(dt, world().frame()) && !loop && clock_.Reached(clip.length)) {
         Stop();
     }
 }

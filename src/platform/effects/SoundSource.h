@@ -4,11 +4,11 @@
 // length in game time, counted from the moment of Play. Only a live player
 // plays: one that is hidden, disabled or destroyed stops.
 
-#include <cstdint>
 #include <string>
 
 #include "platform/core/Component.h"
 #include "platform/core/World.h"
+#include "platform/effects/PlayClock.h"
 
 namespace pb {
 
@@ -34,8 +34,8 @@ class SoundSource : public Component, public World::FrameUpdater {
 
     void Play();
     void Stop();
-    bool isPlaying() const { return playing_; }
-    double playedFor() const { return elapsed_; }
+    bool isPlaying() const { return clock_.playing(); }
+    double playedFor() const { return clock_.elapsed(); }
     const std::string& displayName() const { return label.empty() ? clip.name : label; }
 
     static void Declare(Declaration<SoundSource>& d);
@@ -45,9 +45,7 @@ class SoundSource : public Component, public World::FrameUpdater {
     void FrameUpdate(double dt) override;
 
   private:
-    bool playing_ = false;
-    double elapsed_ = 0;
-    std::uint64_t startFrame_ = 0;
+    PlayClock clock_;
 };
 
 }  // namespace pb
