@@ -18,9 +18,9 @@
 #include "car/PlayerCar.h"
 #include "platform/core/World.h"
 #include "platform/store/ProgressStore.h"
-#include "platform/ui/Text.h"
 #include "screens/RewardedBox.h"
 #include "screens/UI_Handler.h"
+#include "screens/Widgets.h"
 
 namespace pullback {
 
@@ -199,9 +199,7 @@ void AdsManager::GiveRewardedVideoRewardOnSuccessfullyComplete() {
     if (ui->clickAdCoin) {
         pb::ProgressStore& store = world().store();
         store.SetInt(keys::Coin, store.GetInt(keys::Coin) + kCoinVideoReward);
-        if (pb::Text* label = ui->cointext.get()) {
-            label->SetText(std::to_string(store.GetInt(keys::Coin)));
-        }
+        widgets::SetNumber(ui->cointext, store.GetInt(keys::Coin));
         ui->clickAdCoin = false;
     }
     if (ui->clickKey) {

@@ -10,6 +10,7 @@
 #include "platform/core/World.h"
 #include "platform/store/ProgressStore.h"
 #include "screens/UI_Handler.h"
+#include "screens/Widgets.h"
 #include "world/LevelManager.h"
 
 namespace pullback {
@@ -42,12 +43,8 @@ void GameManager::Begin() {
     checkstart = false;
 
     const int level = LevelManager::PlayedLevel(world());
-    if (pb::Text* current = Currentleveltext.get()) {
-        current->SetText(std::to_string(level));
-    }
-    if (pb::Text* nextLabel = Nextleveltext.get()) {
-        nextLabel->SetText(std::to_string(saved::Saturated(level, 1)));
-    }
+    widgets::SetNumber(Currentleveltext, level);
+    widgets::SetNumber(Nextleveltext, saved::Saturated(level, 1));
 
     // A scene without sky materials keeps the sky its settings name; that is
     // a content choice, not a fault, so nothing is logged.

@@ -2,6 +2,7 @@
 
 #include "boot/SavedKeys.h"
 #include "boot/Scenes.h"
+#include "boot/Tutorial.h"
 #include "platform/content/Declaration.h"
 #include "platform/core/World.h"
 #include "platform/store/ProgressStore.h"
@@ -20,8 +21,7 @@ void Loading::Begin() { StartSequence("delayLoad", delayLoad()); }
 pb::Sequence Loading::delayLoad() {
     co_await pb::Wait{1.0};
     // Any value but 0 counts as finished: only the finish ever writes it.
-    world().LoadScene(world().store().GetInt(keys::Tutorial) != 0 ? scenes::Game
-                                                                  : scenes::Tutorial);
+    world().LoadScene(InTutorial(world().store()) ? scenes::Tutorial : scenes::Game);
 }
 
 void Loading::Declare(pb::Declaration<Loading>& d) { (void)d; }

@@ -1,27 +1,12 @@
 #pragma once
 // Small steps the car's zone rules and run end share.
 
-#include <string>
-
 #include "boot/Tags.h"
 #include "car/CameraFollow.h"
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/ui/Text.h"
 
 namespace pullback::carsteps {
-
-inline void Show(const pb::Ref<pb::SceneObject>& object, bool shown) {
-    if (pb::SceneObject* o = object.get()) {
-        o->SetActive(shown);
-    }
-}
-
-inline void SetNumber(const pb::Ref<pb::Text>& label, int value) {
-    if (pb::Text* text = label.get()) {
-        text->SetText(std::to_string(value));
-    }
-}
 
 // Switches the follower of the camera tagged "MainCamera": off, the camera
 // stays where it is. Returns it, or null when the scene has none.

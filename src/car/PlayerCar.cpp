@@ -7,6 +7,7 @@
 #include "boot/GameManager.h"
 #include "boot/SavedKeys.h"
 #include "boot/Sounds.h"
+#include "boot/Tutorial.h"
 #include "car/CarSteps.h"
 #include "car/LockSets.h"
 #include "car/Scaling.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/SpriteRenderer.h"
 #include "platform/ui/Text.h"
 #include "screens/UI_Handler.h"
+#include "screens/Widgets.h"
 #include "world/PerfectShot.h"
 
 namespace pullback {
@@ -37,7 +39,7 @@ constexpr float kRecountPixels = 50;  // pull needed after a roll-back before it
 constexpr float kRollBackBelow = 28;  // speed under which a launched car rolls back
 constexpr float kRollBackSpeed = 20;
 
-using carsteps::Show;
+using widgets::Show;
 
 void Play(const pb::Ref<pb::ParticleEffect>& effect) {
     if (pb::ParticleEffect* e = effect.get()) {
@@ -50,8 +52,6 @@ void Stop(const pb::Ref<pb::ParticleEffect>& effect) {
         e->Stop();
     }
 }
-
-bool InTutorial(const pb::World& world) { return world.store().GetInt(keys::Tutorial) == 0; }
 
 }  // namespace
 
@@ -73,7 +73,7 @@ void PlayerCar::Begin() {
     }
     KeyCollect = 0;
     if (UI_Handler* ui = UI_Handler::instance.get()) {
-        carsteps::SetNumber(ui->keytext, world().store().GetInt(keys::Key));
+        widgets::SetNumber(ui->keytext, world().store().GetInt(keys::Key));
     }
     sfx::Stop(sounds::Boost);
     sfx::Stop(sounds::CarSlowDown);
@@ -209,7 +209,7 @@ void PlayerCar::PullStep(pb::Vec3 finalPos) {
         ForcePower += kPullForcePerSecond * dt;
         sfx::Play(sounds::CarDrag);
     }
-    if (Boost_Active && InTutorial(world())) {
+    if (Boost_Active && InTutorial(world().store())) {
         if (UI_Handler* ui = UI_Handler::instance.get()) {
             Show(ui->tutorialstoptext, false);
         }
@@ -285,7 +285,7 @@ void PlayerCar::FingerUp() {
         for (std::size_t i = 0; i < boostparticle.size() && i < 2; ++i) {
             Show(boostparticle[i], true);
         }
-        if (InTutorial(world())) {
+        if (InTutorial(world().store())) {
             if (UI_Handler* ui = UI_Handler::instance.get()) {
                 Show(ui->tutorialstoptext, false);
                 Show(ui->perfecttext, false);

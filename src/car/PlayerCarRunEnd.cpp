@@ -11,13 +11,14 @@
 #include "platform/store/ProgressStore.h"
 #include "screens/Shop.h"
 #include "screens/UI_Handler.h"
+#include "screens/Widgets.h"
 
 namespace pullback {
 
 namespace {
 
-using carsteps::Show;
 using carsteps::SwitchCamera;
+using widgets::Show;
 
 constexpr double kChestPanelDelay = 0.5;
 constexpr double kSpinPanelDelay = 2;

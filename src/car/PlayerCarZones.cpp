@@ -11,12 +11,14 @@
 #include "boot/SavedNumbers.h"
 #include "boot/Sounds.h"
 #include "boot/Tags.h"
+#include "boot/Tutorial.h"
 #include "car/CarSteps.h"
 #include "car/LockSets.h"
 #include "car/PlayerCar.h"
 #include "platform/core/World.h"
 #include "platform/store/ProgressStore.h"
 #include "screens/UI_Handler.h"
+#include "screens/Widgets.h"
 #include "world/LevelManager.h"
 #include "world/ObjectRotate.h"
 
@@ -24,9 +26,9 @@ namespace pullback {
 
 namespace {
 
-using carsteps::SetNumber;
-using carsteps::Show;
 using carsteps::SwitchCamera;
+using widgets::SetNumber;
+using widgets::Show;
 
 // A revived car starts on the lane, this far before the crash.
 constexpr float kReviveX = 1.17f;
@@ -64,8 +66,6 @@ bool IsAmbientSound(const std::string& tag) {
     return tag == tags::TrafficSound || tag == tags::TrainSound || tag == tags::GateSound;
 }
 
-bool InTutorial(const pb::World& world) { return world.store().GetInt(keys::Tutorial) == 0; }
-
 void EngineStop() {
     sfx::Stop(sounds::CarRun);
     sfx::Stop(sounds::CarSlowDown);
@@ -84,7 +84,7 @@ void PanelChoice(const pb::World& world) {
     if (ui == nullptr) {
         return;
     }
-    if (!InTutorial(world)) {
+    if (!InTutorial(world.store())) {
         Show(ui->revivepanel, true);
     } else {
         Show(ui->failPanel, true);
@@ -178,9 +178,7 @@ void FallIntoGap(PlayerCar& car, pb::SceneObject& gap) {
         PanelChoice(car.world());
         RevivePosition(car);
     }
-    sfx::Stop(sounds::Boost);
-    sfx::Stop(sounds::CarRun);
-    sfx::Stop(sounds::CarSlowDown);
+    EngineStop();
     CrashEnd(car);
 }
 
@@ -392,7 +390,7 @@ void PlayerCar::ZoneEnter(pb::BoxCollider& other) {
     // Every rule is tested on its own, in this order: one object can fire a
     // name rule and a tag rule in the same entry. A destroyed object stays
     // readable until the end of the frame.
-    if (InTutorial(world())) {
+    if (InTutorial(world().store())) {
         TutorialTriggers(touched);
     }
     if (tag == tags::Hurdle) {

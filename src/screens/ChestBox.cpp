@@ -1,7 +1,5 @@
 #include "screens/ChestBox.h"
 
-#include <string>
-
 #include "audio/Sfx.h"
 #include "boot/SavedKeys.h"
 #include "boot/SavedNumbers.h"
@@ -13,8 +11,8 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/store/ProgressStore.h"
-#include "platform/ui/Text.h"
 #include "screens/UI_Handler.h"
+#include "screens/Widgets.h"
 
 namespace pullback {
 
@@ -60,9 +58,7 @@ pb::Sequence ChestBox::CoinCounter() {
         pb::ProgressStore& store = world().store();
         const int balance = saved::Add(store, keys::Coin, 1);
         if (UI_Handler* ui = UI_Handler::instance.get()) {
-            if (pb::Text* label = ui->cointext.get()) {
-                label->SetText(std::to_string(balance));
-            }
+            widgets::SetNumber(ui->cointext, balance);
         }
     }
 }

@@ -11,7 +11,9 @@
 #include "platform/core/World.h"
 #include "platform/store/ProgressStore.h"
 #include "platform/ui/Text.h"
+#include "screens/ScreenSteps.h"
 #include "screens/UI_Handler.h"
+#include "screens/Widgets.h"
 
 namespace pullback {
 
@@ -21,24 +23,9 @@ constexpr int kOpenings = 3;
 constexpr int kRefillKeys = 3;
 constexpr double kCoinStep = 0.01;
 
-void Show(const pb::Ref<pb::SceneObject>& object, bool shown) {
-    if (pb::SceneObject* o = object.get()) {
-        o->SetActive(shown);
-    }
-}
-
-template <class T>
-T* At(const std::vector<pb::Ref<T>>& list, int i) {
-    return i >= 0 && static_cast<std::size_t>(i) < list.size()
-               ? list[static_cast<std::size_t>(i)].get()
-               : nullptr;
-}
-
-void SetLabel(const pb::Ref<pb::Text>& label, int value) {
-    if (pb::Text* text = label.get()) {
-        text->SetText(std::to_string(value));
-    }
-}
+using screensteps::At;
+using widgets::SetNumber;
+using widgets::Show;
 
 }  // namespace
 
@@ -81,7 +68,7 @@ void RewardedBox::Btn_Click(int value) {
     --boxCount;
     const int keysLeft = saved::Add(store, keys::Key, -1);
     if (UI_Handler* ui = UI_Handler::instance.get()) {
-        SetLabel(ui->keytext, keysLeft);
+        SetNumber(ui->keytext, keysLeft);
     }
     getcoin = static_cast<std::size_t>(value) < BoxValue.size()
                   ? BoxValue[static_cast<std::size_t>(value)]
@@ -109,7 +96,7 @@ void RewardedBox::AddCoins(int n) const {
     pb::ProgressStore& store = world().store();
     const int coins = saved::Add(store, keys::Coin, n);
     if (UI_Handler* ui = UI_Handler::instance.get()) {
-        SetLabel(ui->cointext, coins);
+        SetNumber(ui->cointext, coins);
     }
 }
 
@@ -170,7 +157,7 @@ void RewardedBox::OnComplete() {
     pb::ProgressStore& store = world().store();
     const int keysNow = saved::Add(store, keys::Key, kRefillKeys);
     if (UI_Handler* ui = UI_Handler::instance.get()) {
-        SetLabel(ui->keytext, keysNow);
+        SetNumber(ui->keytext, keysNow);
     }
     for (int i = 0; i < static_cast<int>(BoxValue.size()); ++i) {
         if (pb::Button* chest = At(LockChest, i)) {

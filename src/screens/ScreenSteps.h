@@ -12,20 +12,9 @@
 #include "platform/store/ProgressStore.h"
 #include "platform/ui/Text.h"
 #include "screens/UI_Handler.h"
+#include "screens/Widgets.h"
 
 namespace pullback::screensteps {
-
-inline void Show(const pb::Ref<pb::SceneObject>& object, bool shown) {
-    if (pb::SceneObject* o = object.get()) {
-        o->SetActive(shown);
-    }
-}
-
-inline void SetLabel(const pb::Ref<pb::Text>& label, const std::string& text) {
-    if (pb::Text* t = label.get()) {
-        t->SetText(text);
-    }
-}
 
 template <class T>
 T* At(const std::vector<pb::Ref<T>>& list, int i) {
@@ -47,7 +36,7 @@ void ShowObjectAt(const std::vector<pb::Ref<T>>& list, int i, bool shown) {
 inline int AddCoins(pb::ProgressStore& store, int n) {
     const int coins = saved::Add(store, keys::Coin, n);
     if (UI_Handler* ui = UI_Handler::instance.get()) {
-        SetLabel(ui->cointext, std::to_string(coins));
+        widgets::SetNumber(ui->cointext, coins);
     }
     return coins;
 }
@@ -55,7 +44,7 @@ inline int AddCoins(pb::ProgressStore& store, int n) {
 // A panel of the interface hub, shown or hidden.
 inline void ShowPanel(pb::Ref<pb::SceneObject> UI_Handler::*panel, bool shown) {
     if (UI_Handler* ui = UI_Handler::instance.get()) {
-        Show(ui->*panel, shown);
+        widgets::Show(ui->*panel, shown);
     }
 }
 

@@ -11,13 +11,14 @@
 #include "platform/store/ProgressStore.h"
 #include "screens/ScreenSteps.h"
 #include "screens/UI_Handler.h"
+#include "screens/Widgets.h"
 
 namespace pullback {
 
 namespace {
 
-using screensteps::Show;
 using screensteps::ShowObjectAt;
+using widgets::Show;
 
 constexpr double kBorderStep = 0.2;
 

@@ -8,6 +8,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "screens/ScreenSteps.h"
 #include "screens/SpinWheel.h"
+#include "screens/Widgets.h"
 
 namespace pullback {
 
@@ -40,7 +41,7 @@ void SpinArrow::ZoneStay(pb::BoxCollider& other) {
     wheel->itemNumber = wheel->prize[static_cast<std::size_t>(index)];
     screensteps::AddCoins(world().store(), wheel->itemNumber);
     if (index != kSegmentWithoutAnimation) {
-        screensteps::Show(wheel->coinAnim, true);
+        widgets::Show(wheel->coinAnim, true);
     }
     wheel->rotateStop = false;
 }

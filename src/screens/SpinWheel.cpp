@@ -8,12 +8,13 @@
 #include "platform/core/World.h"
 #include "screens/ScreenSteps.h"
 #include "screens/UI_Handler.h"
+#include "screens/Widgets.h"
 
 namespace pullback {
 
 namespace {
 
-using screensteps::Show;
+using widgets::Show;
 
 constexpr int kFewestTurns = 2;
 constexpr int kMostTurns = 3;

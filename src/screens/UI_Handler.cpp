@@ -7,26 +7,19 @@
 #include "boot/SavedKeys.h"
 #include "boot/Scenes.h"
 #include "boot/Tags.h"
+#include "boot/Tutorial.h"
 #include "platform/content/Declaration.h"
 #include "platform/core/World.h"
 #include "platform/store/ProgressStore.h"
+#include "screens/Widgets.h"
 #include "world/LevelManager.h"
 
 namespace pullback {
 
 namespace {
 
-void Show(const pb::Ref<pb::SceneObject>& object, bool shown) {
-    if (pb::SceneObject* o = object.get()) {
-        o->SetActive(shown);
-    }
-}
-
-void ShowBalance(const pb::Ref<pb::Text>& label, const pb::ProgressStore& store, const char* key) {
-    if (pb::Text* text = label.get()) {
-        text->SetText(std::to_string(store.GetInt(key)));
-    }
-}
+using widgets::SetNumber;
+using widgets::Show;
 
 }  // namespace
 
@@ -44,8 +37,8 @@ void UI_Handler::Init() {
 
 void UI_Handler::Begin() {
     // The star label keeps its scene text until the first star is picked up.
-    ShowBalance(cointext, world().store(), keys::Coin);
-    ShowBalance(keytext, world().store(), keys::Key);
+    SetNumber(cointext, world().store().GetInt(keys::Coin));
+    SetNumber(keytext, world().store().GetInt(keys::Key));
     ScheduleCall("getEndPoint", 0.2);
 }
 
@@ -80,7 +73,7 @@ void UI_Handler::Btn_Click(const std::string& name) {
         Show(gamePanel, true);
         GameManager::checkstart = true;
         Show(keyShow, true);
-        if (store.GetInt(keys::Tutorial) == 0) {
+        if (InTutorial(store)) {
             Show(tutorialFirsttext, true);
         }
         const int level = LevelManager::PlayedLevel(world());
@@ -90,7 +83,7 @@ void UI_Handler::Btn_Click(const std::string& name) {
             }
         }
     } else if (name == "Restart") {
-        if (store.GetInt(keys::Tutorial) == 0) {
+        if (InTutorial(store)) {
             world().LoadScene(scenes::Tutorial);
             return;
         }

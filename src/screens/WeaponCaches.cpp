@@ -11,14 +11,15 @@
 #include "platform/store/ProgressStore.h"
 #include "platform/ui/Button.h"
 #include "screens/ScreenSteps.h"
+#include "screens/Widgets.h"
 
 namespace pullback {
 
 namespace {
 
 using screensteps::At;
-using screensteps::SetLabel;
-using screensteps::Show;
+using widgets::SetLabel;
+using widgets::Show;
 
 constexpr const char* kPurchased = "Purchased";
 constexpr const char* kNotEnoughCash = "Not Enough Cash!";

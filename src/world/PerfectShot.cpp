@@ -1,6 +1,7 @@
 #include "world/PerfectShot.h"
 
 #include "boot/SavedKeys.h"
+#include "boot/Tutorial.h"
 #include "car/PlayerCar.h"
 #include "platform/content/Declaration.h"
 #include "platform/core/World.h"
@@ -14,15 +15,13 @@ namespace {
 
 constexpr const char* kZoneTag = "Boost_1stEnd";
 
-bool InTutorial(const pb::World& world) { return world.store().GetInt(keys::Tutorial) == 0; }
-
 pb::SceneObject* Child(const pb::SceneObject& zone, std::size_t i) {
     const auto& children = zone.children();
     return i < children.size() ? children[i] : nullptr;
 }
 
 void ShowPerfectText(const pb::World& world, bool shown) {
-    if (!InTutorial(world)) {
+    if (!InTutorial(world.store())) {
         return;
     }
     if (UI_Handler* ui = UI_Handler::instance.get()) {
