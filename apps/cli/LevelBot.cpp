@@ -113,7 +113,7 @@ void RunCommands(Session& session, const std::vector<ScriptCommand>& commands) {
     // The bot's commands come from no file; a failing one logs "autoplay:0: ...".
     const Script source{"autoplay", {}, {}};
     for (const ScriptCommand& c : commands) {
-        session.Execute(source, c);
+        Execute(session, source, c);
     }
 }
 
@@ -399,7 +399,7 @@ bool Replays(const std::string& text, const BotOptions& options,
         return false;
     }
     for (const ScriptCommand& c : script.commands) {
-        session.Execute(script, c);
+        Execute(session, script, c);
     }
     SceneView view(session.world());
     return view.finished() && !view.failed();

@@ -5,7 +5,6 @@
 #include "platform/store/MemoryProgressStore.h"
 #include "platform/store/SavePath.h"
 #include "platform/store/SqliteProgressStore.h"
-#include "platform/ui/Button.h"
 
 namespace pb::cli {
 
@@ -74,87 +73,29 @@ void Session::Abandon() {
 
 std::optional<CarState> Session::Car() const { return CarStateOf(*world_); }
 
-SceneObject* Session::FirstActiveButton(const std::string& name) const {
-    for (const auto& o : world_->objects()) {
-        if (o->activeInHierarchy() && o->name() == name && o->Get<Button>() != nullptr) {
-            return o.get();
-        }
-    }
-    return nullptr;
+bool Session::Click(SceneObject& button) {
+    world_->input().Click(button);
+    return true;
 }
 
-void Session::Execute(const Script& script, const ScriptCommand& c) {
-    using Kind = ScriptCommand::Kind;
-    auto fail = [&](const std::string& message) {
-        log_.Error(FormatError(script, {c.line, message}));
-    };
-    InputState& input = world_->input();
-    switch (c.kind) {
-        case Kind::Wait:
-        case Kind::Frames:
-            Frames(c.frames);
-            break;
-        case Kind::Call: {
-            // CheckScript made sure the class, its slot and the operation exist.
-            const TypeInfo* type = world_->registry().Find(c.name);
-            Component* target = type->slot();
-            if (target == nullptr) {
-                fail("call " + c.name + "." + c.op + ": the " + c.name + " slot is empty");
-            } else if (!target->Call(c.op, c.arg)) {
-                fail("call " + c.name + "." + c.op + ": the argument does not fit");
-            }
-            break;
-        }
-        case Kind::Click:
-            if (SceneObject* o = FirstActiveButton(c.name)) {
-                input.Click(*o);
-            } else {
-                fail("click: no active object named \"" + c.name + "\" with a Button");
-            }
-            break;
-        case Kind::Tap:
-            if (SceneObject* o = world_->Find(c.name)) {
-                input.TapObject(*o);
-            } else {
-                fail("tap: no active object named \"" + c.name + "\"");
-            }
-            break;
-        case Kind::Press:
-            input.Press(c.at);
-            break;
-        case Kind::Move:
-            input.Move(c.at);
-            break;
-        case Kind::Release:
-            input.Release();
-            break;
-        case Kind::Set:
-            tracingStore_->SetInt(c.name, c.value);
-            break;
-        case Kind::Ad:
-            if (network_.IsShowing()) {
-                network_.Settle(c.outcome);
-            } else if (placements_.IsShowing()) {
-                placements_.Settle(c.outcome);
-            } else {
-                fail("ad: no advert is showing");
-            }
-            break;
-        case Kind::AdReward:
-            if (!network_.RewardShowing()) {
-                fail("ad reward: no network video is showing");
-            }
-            break;
-        case Kind::AdClick:
-            if (c.banner ? !network_.ClickBanner() : !network_.ClickShowing()) {
-                fail(c.banner ? "ad click banner: no banner is on screen"
-                              : "ad click: no network advert is showing");
-            }
-            break;
-        case Kind::AdSet:
-            Apply(c.adSetting);
-            break;
+void Session::Press(Vec2 at) { world_->input().Press(at); }
+void Session::Move(Vec2 at) { world_->input().Move(at); }
+void Session::Release() { world_->input().Release(); }
+
+void Session::SetSaved(const std::string& key, std::int32_t value) {
+    tracingStore_->SetInt(key, value);
+}
+
+bool Session::SettleAdvert(AdOutcome outcome) {
+    if (network_.IsShowing()) {
+        network_.Settle(outcome);
+        return true;
     }
+    if (placements_.IsShowing()) {
+        placements_.Settle(outcome);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace pb::cli

@@ -12,6 +12,7 @@
 
 #include "Options.h"
 #include "Script.h"
+#include "ScriptRunner.h"
 #include "Trace.h"
 #include "TracingStore.h"
 #include "platform/ads/SimulatedAdNetwork.h"
@@ -28,31 +29,32 @@ constexpr double kFrameTime = 1.0 / kFramesPerSecond;
 // Members are declared in the order they must be built and go in reverse, so
 // the world (whose behaviours hold adverts and use the store) goes before the
 // services it was handed.
-class Session {
+class Session : public ScriptHost {
   public:
     Session(const RunOptions& options, const ComponentRegistry& registry, std::ostream& out,
             const std::string& contentDir);
 
     // Advert settings come before scene 0 starts its adverts.
     bool Boot(const std::vector<AdSetting>& adSettings = {});
-    // Traced as an `ad` line "configure ...".
-    void Apply(const AdSetting& setting);
-    void Frames(std::int64_t count);
-    std::int64_t framesRun() const { return framesRun_; }
-
-    // `script` names the file and line in error messages.
-    void Execute(const Script& script, const ScriptCommand& c);
+    void Apply(const AdSetting& setting) override;
+    void Frames(std::int64_t count) override;
+    std::int64_t framesRun() const override { return framesRun_; }
+    bool Click(SceneObject& button) override;
+    void Press(Vec2 at) override;
+    void Move(Vec2 at) override;
+    void Release() override;
+    void SetSaved(const std::string& key, std::int32_t value) override;
+    bool SettleAdvert(AdOutcome outcome) override;
 
     // Final commit first: an error it logs still comes before the `end` line.
     void Finish();
     void Abandon();
 
-    World& world() { return *world_; }
+    World& world() override { return *world_; }
+    SimulatedAdNetwork& network() override { return network_; }
     std::optional<CarState> Car() const;
 
   private:
-    SceneObject* FirstActiveButton(const std::string& name) const;
-
     Trace trace_;
     Log log_;
     std::unique_ptr<ProgressStore> store_;
