@@ -1,7 +1,7 @@
 // One running game on the page: the bridge, the world, the interface and the
 // saved record, and what happens after each frame (events read, interface
 // and world drawn, progress written when it changed).
-import { AdvertScreen } from './ads/AdvertScreen';
+import { AdScreenKind, AdvertScreen } from './ads/AdvertScreen';
 import { SoundBoard } from './audio/SoundBoard';
 import { Bridge, EVENT_FIELDS, EventKind, SHATTER_FIELDS } from './bridge';
 import { Input } from './input';
@@ -17,6 +17,7 @@ export class Game {
   readonly input: Input;
   readonly adverts: AdvertScreen;
   private runBits = 0;
+  private covered = false;
   // Told each time the interface was built again (the page's own elements go back in).
   readonly rebuilt: Array<() => void> = [];
 
@@ -77,6 +78,12 @@ export class Game {
     this.feelRun();
     const m = this.bridge.m;
     const outcome = this.adverts.update(m._pb_ad_screen(), m._pb_ad_banner(), dt);
+    // The game's sound stands still with the game behind a full-screen advert.
+    const covered = this.adverts.showing !== AdScreenKind.None;
+    if (covered !== this.covered) {
+      this.covered = covered;
+      this.sound.hold('advert', covered);
+    }
     if (outcome !== null) {
       this.bridge.settleAdvert(outcome);
       this.afterFrame(0, draw);

@@ -85,9 +85,9 @@ async function start(): Promise<void> {
     if (document.visibilityState === 'hidden') {
       cancelAnimationFrame(handle);
       game.flush();
-      sound.suspend();
+      sound.hold('hidden', true);
     } else {
-      sound.resume();
+      sound.hold('hidden', false);
       run();
     }
   });

@@ -84,12 +84,14 @@ describe('the sample adverts', () => {
       assert.match(await game.page.locator('.ad-reward').textContent(), /Watch to the end for: WATCH & GO ON/);
       assert.match(await game.page.locator('.ad-countdown').textContent(), /Reward in 5 s/);
       if (watched) {
-        // The game stands still behind the video: its revive countdown waits too.
+        // The game stands still behind the video: its sound and its revive countdown wait too.
+        await game.page.waitForFunction(() => window.__pullback.audio() === 'suspended');
         await game.advance(VIDEO_FRAMES - 2 * SECOND);
         assert.match(await game.page.locator('.ad-countdown').textContent(), /Reward in [1-3] s/);
         assert.ok(await game.visible('RevivePanel'), 'the revive is still on offer under the video');
         await game.advance(2 * SECOND);
         assert.ok(!(await advert(game).isVisible()), 'the video ends by itself');
+        await game.page.waitForFunction(() => window.__pullback.audio() === 'running');
         await game.advance(30);
         const flags = await game.flags();
         assert.equal(flags.checkOver, false, 'the run is live again');

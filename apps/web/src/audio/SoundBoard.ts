@@ -57,6 +57,7 @@ export class SoundBoard {
   private wanted = new Map<string, SoundChange>();
   private musicBus: GainNode | null = null;
   private soundBus: GainNode | null = null;
+  private holds = new Set<string>();
 
   constructor(
     public switches: AudioSwitches,
@@ -78,15 +79,24 @@ export class SoundBoard {
       this.applySwitches();
       for (const change of this.wanted.values()) this.start(change);
     }
-    if (this.ctx.state === "suspended") void this.ctx.resume();
+    this.applyHolds();
   }
 
-  suspend(): void {
-    if (this.ctx?.state === "running") void this.ctx.suspend();
+  // Sound stops while any reason holds it (the page hidden, a full-screen
+  // advert on screen) and goes on where it was when the last one lets go.
+  hold(reason: string, on: boolean): void {
+    if (on) this.holds.add(reason);
+    else this.holds.delete(reason);
+    this.applyHolds();
   }
 
-  resume(): void {
-    if (this.ctx?.state === "suspended") void this.ctx.resume();
+  private applyHolds(): void {
+    if (!this.ctx) return;
+    if (this.holds.size > 0) {
+      if (this.ctx.state === "running") void this.ctx.suspend();
+    } else if (this.ctx.state === "suspended") {
+      void this.ctx.resume();
+    }
   }
 
   setSwitches(s: AudioSwitches): void {
