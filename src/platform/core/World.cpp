@@ -31,6 +31,8 @@ World::World(const ComponentRegistry& registry, const Log& log, WorldServices se
     destroyQueue_.reserve(256);
     delayedDestroys_.reserve(64);
     behaviours_.reserve(1024);
+    // Effects join the frame updates when they start playing.
+    updaters_.reserve(1024);
     // A finger drag queues an event every frame; the two queues swap.
     inputQueue_.reserve(16);
     inputWork_.reserve(16);

@@ -153,7 +153,8 @@ class World {
     std::size_t runningSequences() const { return scheduler_.runningSequences(); }
 
     // Engine components that need a per-frame update, after the ticks, join
-    // the world's frames from OnAttach and leave them from OnDetach.
+    // the world's frames from OnAttach and leave them from OnDetach (or join
+    // only while they have work, as a particle burst does).
     class FrameUpdater {
       public:
         virtual ~FrameUpdater() = default;

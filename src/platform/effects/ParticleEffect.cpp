@@ -7,12 +7,36 @@ namespace pb {
 void ParticleEffect::Play() {
     clock_.Start(world().frame());
     ++plays_;
+    Listen();
 }
 
-void ParticleEffect::Stop() { clock_.Stop(); }
+void ParticleEffect::Stop() {
+    clock_.Stop();
+    Listen();
+}
 
-void ParticleEffect::OnAttach() { JoinFrames(world()); }
-void ParticleEffect::OnDetach() { LeaveFrames(world()); }
+void ParticleEffect::Listen() {
+    const bool wanted = attached_ && clock_.playing();
+    if (wanted == listening_) {
+        return;
+    }
+    listening_ = wanted;
+    if (wanted) {
+        JoinFrames(world());
+    } else {
+        LeaveFrames(world());
+    }
+}
+
+void ParticleEffect::OnAttach() {
+    attached_ = true;
+    Listen();
+}
+
+void ParticleEffect::OnDetach() {
+    attached_ = false;
+    Listen();
+}
 
 void ParticleEffect::OnLive() {
     if (playOnAwake) {
@@ -26,7 +50,7 @@ void ParticleEffect::FrameUpdate(double dt) {
         return;
     }
     if (clock_.Reached(duration)) {
-        clock_.Stop();
+        Stop();
     }
 }
 

@@ -29,6 +29,11 @@ class ParticleEffect : public Component, public World::FrameUpdater {
     void FrameUpdate(double dt) override;
 
   private:
+    // In the world's frame updates only while playing: most effects wait
+    // idle for a burst, and a call per idle effect per frame adds up.
+    void Listen();
+    bool attached_ = false;
+    bool listening_ = false;
     PlayClock clock_;
     int plays_ = 0;
 };
