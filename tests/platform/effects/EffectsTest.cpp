@@ -114,6 +114,36 @@ TEST_F(ParticleEffects, PlayRestartsABurstAndStopEndsIt) {
     EXPECT_EQ(fx.plays(), 3);
 }
 
+// A burst takes part in the frame updates only while it plays: it leaves and
+// joins again as it ends and restarts, and one destroyed mid-burst is not
+// updated after it is gone (the sanitizer build would see it).
+TEST_F(ParticleEffects, BurstsThatEndRestartOrGoMidwayKeepTheirTimes) {
+    ParticleEffect& again = world->AddComponent<ParticleEffect>(Object("Again"));
+    again.duration = 0.25f;
+    SceneObject& doomed = Object("Doomed");
+    ParticleEffect& gone = world->AddComponent<ParticleEffect>(doomed);
+    gone.duration = 1;
+    gone.Play();
+    for (int burst = 1; burst <= 3; ++burst) {
+        SCOPED_TRACE(burst);
+        again.Play();
+        Frames(kFps / 4 - 1);
+        EXPECT_TRUE(again.isPlaying());
+        Frames(1);
+        EXPECT_FALSE(again.isPlaying());
+        if (burst == 1) {
+            world->Destroy(doomed);
+        }
+        Frames(3);
+    }
+    again.Play();
+    again.Stop();
+    again.Play();  // stopped and started again between two frames
+    Frames(kFps / 4);
+    EXPECT_FALSE(again.isPlaying());
+    EXPECT_EQ(again.plays(), 5);
+}
+
 TEST_F(ParticleEffects, ALoopingEffectPlaysUntilStopped) {
     ParticleEffect& fx = world->AddComponent<ParticleEffect>(Object("Smoke"));
     fx.duration = 0.5f;
