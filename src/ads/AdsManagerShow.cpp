@@ -15,6 +15,7 @@
 #include "ads/AdsManager.h"
 #include "boot/GameManager.h"
 #include "boot/SavedKeys.h"
+#include "boot/SavedNumbers.h"
 #include "car/PlayerCar.h"
 #include "platform/core/World.h"
 #include "platform/store/ProgressStore.h"
@@ -197,9 +198,7 @@ void AdsManager::GiveRewardedVideoRewardOnSuccessfullyComplete() {
         return;
     }
     if (ui->clickAdCoin) {
-        pb::ProgressStore& store = world().store();
-        store.SetInt(keys::Coin, store.GetInt(keys::Coin) + kCoinVideoReward);
-        widgets::SetNumber(ui->cointext, store.GetInt(keys::Coin));
+        widgets::SetNumber(ui->cointext, saved::Add(world().store(), keys::Coin, kCoinVideoReward));
         ui->clickAdCoin = false;
     }
     if (ui->clickKey) {

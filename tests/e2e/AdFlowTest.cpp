@@ -119,6 +119,13 @@ TEST(AdFlow, TheCoinVideoPaysTwentyCoins) {
     EXPECT_EQ(t.End()["store"]["Coin"], 20);
 }
 
+TEST(AdFlow, TheCoinVideoOnAFullPurseKeepsItFull) {
+    const Trace t = Play({"coin_video.txt"}, "set Coin 2147483647\n");
+    ExpectCompleteRun(t);
+    ASSERT_GE(t.Find(Ad("rewardedVideo finished")), 0);
+    EXPECT_EQ(t.End()["store"]["Coin"], 2147483647) << "held at the limit, never wrapped";
+}
+
 TEST(AdFlow, ANetworkCoinVideoReportingTwicePaysOnce) {
     const Trace t = Play({"coin_video_network.txt"}, "", {"--ad", "placement:video nofill"});
     ExpectCompleteRun(t);
