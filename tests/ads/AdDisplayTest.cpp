@@ -11,6 +11,7 @@
 #include "ads/AdsRig.h"
 #include "ads/ShowAd.h"
 #include "boot/SavedKeys.h"
+#include "support/CaseName.h"
 
 namespace pullback::test {
 namespace {
@@ -61,6 +62,8 @@ struct PriorityCase {
     bool reloads;  // a new network video is asked for
 };
 
+void PrintTo(const PriorityCase& c, std::ostream* os) { *os << c.name; }
+
 class PriorityChoice : public AdDisplay, public ::testing::WithParamInterface<PriorityCase> {};
 
 TEST_P(PriorityChoice, PicksTheServiceByReadiness) {
@@ -96,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "rewardedVideo", true},
         PriorityCase{"AdmobWithNothingKeepsWaiting", 1, true, kNever, false, "", "", true},
         PriorityCase{"UnknownPriorityAsksForNothing", 7, true, 0, true, "", "", false}),
-    CaseName());
+    pb::test::CaseName());
 
 // --- the pay-out
 
@@ -105,6 +108,8 @@ struct PayoutCase {
     Flags flags;
     bool network;  // the video comes from the network, else from the placements
 };
+
+void PrintTo(const PayoutCase& c, std::ostream* os) { *os << c.name; }
 
 class Payout : public AdDisplay, public ::testing::WithParamInterface<PayoutCase> {};
 
@@ -149,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PayoutCase{"AllFour", {true, true, true, true}, false},
                       PayoutCase{"CoinFromTheNetwork", {true, false, false, false}, true},
                       PayoutCase{"AllFourFromTheNetwork", {true, true, true, true}, true}),
-    CaseName());
+    pb::test::CaseName());
 
 // --- failures and videos not watched to the end
 
@@ -165,6 +170,8 @@ struct EndingCase {
     How how;
     bool clears;
 };
+
+void PrintTo(const EndingCase& c, std::ostream* os) { *os << c.name; }
 
 class Ending : public AdDisplay, public ::testing::WithParamInterface<EndingCase> {};
 
@@ -203,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EndingCase{"NetworkFailsOnScreen", EndingCase::NetworkShowFails, true},
                       EndingCase{"PlacementSkipped", EndingCase::PlacementSkipped, false},
                       EndingCase{"NetworkClosedEarly", EndingCase::NetworkSkipped, false}),
-    CaseName());
+    pb::test::CaseName());
 
 TEST_F(AdDisplay, TwoRewardEventsInOneShowingPayOnce) {
     Placement("video", false);

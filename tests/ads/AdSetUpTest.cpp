@@ -52,7 +52,8 @@ TEST_P(BannerAtLaunch, RequestedOnlyFromLevelThree) {
     EXPECT_TRUE(placements.IsInitialized());
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, BannerAtLaunch, ::testing::Values(0, 1, 2, 3, 12));
+INSTANTIATE_TEST_SUITE_P(Levels, BannerAtLaunch, ::testing::Values(0, 1, 2, 3, 12),
+                         [](const auto& p) { return "Level" + std::to_string(p.param); });
 
 TEST_F(AdSetUp, ReachingLevelThreeDuringTheLaunchBringsNoBanner) {
     store.SetInt(keys::Level, 2);

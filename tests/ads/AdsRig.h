@@ -37,14 +37,6 @@ struct Flags {
     friend bool operator==(const Flags&, const Flags&) = default;
 };
 
-// Names a parameterised case after its `name` field.
-struct CaseName {
-    template <class P>
-    std::string operator()(const ::testing::TestParamInfo<P>& p) const {
-        return p.param.name;
-    }
-};
-
 class AdsRig : public CarRig {
   protected:
     AdsRig() {

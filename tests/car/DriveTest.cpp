@@ -18,6 +18,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/TouchArea.h"
 #include "screens/UI_Handler.h"
+#include "support/CaseName.h"
 #include "support/GameFixture.h"
 #include "world/PerfectShot.h"
 
@@ -219,6 +220,8 @@ struct Gesture {
     bool cancelled;
 };
 
+void PrintTo(const Gesture& c, std::ostream* os) { *os << c.name; }
+
 class GestureTest : public DriveTest, public ::testing::WithParamInterface<Gesture> {};
 
 TEST_P(GestureTest, ForceAfterEachMoveAndWhatTheReleaseLaunches) {
@@ -257,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {{500, 810}, {500, 820}, {500, 830}},
                 {200, -100, -100},
                 true}),
-    [](const ::testing::TestParamInfo<Gesture>& p) { return std::string(p.param.name); });
+    pb::test::CaseName());
 
 TEST_F(DriveTest, PullMovesPlayerFromTheCarsPositionTowardsTheEndOfThePull) {
     // A carrier that is not the car: the pull reads the car, writes the carrier.
@@ -363,6 +366,8 @@ struct RunState {
     bool start, over, complete;
 };
 
+void PrintTo(const RunState& c, std::ostream* os) { *os << c.name; }
+
 class NotLiveTest : public DriveTest, public ::testing::WithParamInterface<RunState> {};
 
 TEST_P(NotLiveTest, PressHoldsTheCarAndReleaseLaunchesNothing) {
@@ -393,9 +398,7 @@ INSTANTIATE_TEST_SUITE_P(RunStates, NotLiveTest,
                          ::testing::Values(RunState{"BeforePlay", false, false, false},
                                            RunState{"AfterAFail", true, true, false},
                                            RunState{"AfterTheFinish", true, false, true}),
-                         [](const ::testing::TestParamInfo<RunState>& p) {
-                             return std::string(p.param.name);
-                         });
+                         pb::test::CaseName());
 
 // ---------------------------------------------------------------- boost
 
@@ -469,6 +472,8 @@ struct RollBackCase {
     bool rolls;
 };
 
+void PrintTo(const RollBackCase& c, std::ostream* os) { *os << c.name; }
+
 class RollBackTest : public DriveTest, public ::testing::WithParamInterface<RollBackCase> {};
 
 TEST_P(RollBackTest, RollsBackAt20UnitsPerSecondOnlyBelow28WhileLive) {
@@ -492,15 +497,15 @@ INSTANTIATE_TEST_SUITE_P(Speeds, RollBackTest,
                                            RollBackCase{"At28", 28, true, false},
                                            RollBackCase{"BackwardsFast", -50, true, true},
                                            RollBackCase{"NotLive", 0, false, false}),
-                         [](const ::testing::TestParamInfo<RollBackCase>& p) {
-                             return std::string(p.param.name);
-                         });
+                         pb::test::CaseName());
 
 struct LaunchStepCase {
     const char* name;
     float force;
     bool rollsAfterLaunch;  // by the end of the step after the launch step
 };
+
+void PrintTo(const LaunchStepCase& c, std::ostream* os) { *os << c.name; }
 
 class LaunchStepTest : public DriveTest, public ::testing::WithParamInterface<LaunchStepCase> {};
 
@@ -528,9 +533,7 @@ INSTANTIATE_TEST_SUITE_P(Forces, LaunchStepTest,
                          ::testing::Values(LaunchStepCase{"Tap", 500, true},
                                            LaunchStepCase{"JustUnder28", 1395, true},
                                            LaunchStepCase{"FullPull", 8050, false}),
-                         [](const ::testing::TestParamInfo<LaunchStepCase>& p) {
-                             return std::string(p.param.name);
-                         });
+                         pb::test::CaseName());
 
 TEST_F(DriveTest, PressWhileFastHoldsTheCarButItRollsBackAndTheReleaseLaunchesNothing) {
     body->velocity = {0, 0, 60};
@@ -558,6 +561,8 @@ struct SoundCase {
     bool runBefore, slowBefore;
     bool runAfter, slowAfter;
 };
+
+void PrintTo(const SoundCase& c, std::ostream* os) { *os << c.name; }
 
 class EngineSoundTest : public DriveTest, public ::testing::WithParamInterface<SoundCase> {};
 
@@ -587,7 +592,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SoundCase{"At30NeitherRule", 30, false, true, true, true, true},
                       SoundCase{"Below30StopsBoth", 29.9f, false, true, true, false, false},
                       SoundCase{"Below30LaunchedKeepsThem", 29.9f, true, true, true, true, true}),
-    [](const ::testing::TestParamInfo<SoundCase>& p) { return std::string(p.param.name); });
+    pb::test::CaseName());
 
 // ---------------------------------------------------------------- red zone
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "car/CarRig.h"
+#include "support/CaseName.h"
 #include "world/ObjectRotate.h"
 
 namespace pullback::test {
@@ -234,7 +235,7 @@ TEST_P(CarFinishBanking, BanksTheRunAndPicksTheChestRoomOrTheWheel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CarFinishBanking, ::testing::ValuesIn(kBankCases),
-                         [](const auto& tc) { return std::string(tc.param.id); });
+                         pb::test::CaseName());
 
 TEST_F(CarFinish, LastLevelAndBeyondBankNothingButStillPark) {
     Levels(10);
@@ -300,7 +301,7 @@ TEST_P(CarFinishAtTheLimits, NeitherWrapsNorLeavesTheCatalogue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CarFinishAtTheLimits, ::testing::ValuesIn(kLimitCases),
-                         [](const auto& tc) { return std::string(tc.param.id); });
+                         pb::test::CaseName());
 
 TEST_F(CarPickups, PickupsOnTopOfABalanceAtTheLimitShowTheLimit) {
     store.SetInt(keys::Coin, kIntMax);

@@ -10,6 +10,7 @@
 #include "ads/AdsManager.h"
 #include "car/CarRig.h"
 #include "screens/Shop.h"
+#include "support/CaseName.h"
 
 namespace pullback::test {
 namespace {
@@ -186,7 +187,7 @@ TEST_P(CarCompletePanel, FollowsTheChestAndBringsTheShopWhenACarIsAffordable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CarCompletePanel, ::testing::ValuesIn(kShopCases),
-                         [](const auto& tc) { return std::string(tc.param.id); });
+                         pb::test::CaseName());
 
 TEST_F(CarRunEnd, CompletePanelGoesWithTheChest) {
     StartRun();

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "car/CarRig.h"
+#include "support/CaseName.h"
 
 namespace pullback::test {
 namespace {
@@ -173,7 +174,7 @@ TEST_P(CarZoneEntryOrder, NameAndTagRulesBothRunInTableOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CarZoneEntryOrder, ::testing::ValuesIn(kOrderCases),
-                         [](const auto& tc) { return std::string(tc.param.id); });
+                         pb::test::CaseName());
 
 // ---------------------------------------------------------------- crashes and panels
 
@@ -254,7 +255,7 @@ TEST_P(CarCrashVariants, EndTheRunWithTheirPanelsLocksAndSounds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CarCrashVariants, ::testing::ValuesIn(kCrashCases),
-                         [](const auto& tc) { return std::string(tc.param.id); });
+                         pb::test::CaseName());
 
 TEST_F(CarZoneRules, SecondHazardBeforeTheCarIsOutKeepsTheFirstReviveAndPanels) {
     Running(1);

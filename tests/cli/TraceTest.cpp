@@ -15,6 +15,7 @@
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "support/CaseName.h"
 
 namespace pb::cli {
 namespace {
@@ -53,6 +54,8 @@ struct ZoneCase {
     const char* line;  // what follows the line's head, or "" for no line
 };
 
+void PrintTo(const ZoneCase& c, std::ostream* os) { *os << c.label; }
+
 class TraceZones : public ::testing::TestWithParam<ZoneCase> {};
 
 TEST_P(TraceZones, OnlyTheCarsContactsMakeALine) {
@@ -84,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ZoneCase{"CarSecond", "Finish", "Car", R"("name":"A","tag":"Finish")"},
                       ZoneCase{"NoCar", "Coin", "Finish", ""},
                       ZoneCase{"CaseMatters", "car", "Coin", ""}),
-    [](const ::testing::TestParamInfo<ZoneCase>& c) { return std::string(c.param.label); });
+    pb::test::CaseName());
 
 }  // namespace
 }  // namespace pb::cli

@@ -19,6 +19,7 @@
 #include "platform/content/SceneList.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsBody.h"
+#include "support/CaseName.h"
 #include "support/GameFixture.h"
 #include "world/LevelManager.h"
 #include "world/ObjectRotate.h"
@@ -201,6 +202,10 @@ struct PlaySceneCase {
     std::size_t minLevels;
     std::size_t minChunks;
 };
+
+void PrintTo(const PlaySceneCase& c, std::ostream* os) {
+    *os << (c.index == 1 ? "Tutorial" : "Game");
+}
 
 class PlaySceneContentTest : public ContentSceneTest,
                              public ::testing::WithParamInterface<PlaySceneCase> {};
@@ -417,9 +422,7 @@ TEST_P(PlaySceneContentTest, RingsLightTheirCircleAndAreFollowedByLandingStrips)
 
 INSTANTIATE_TEST_SUITE_P(Scenes, PlaySceneContentTest,
                          ::testing::Values(PlaySceneCase{1, 1, 2}, PlaySceneCase{2, 24, 2}),
-                         [](const ::testing::TestParamInfo<PlaySceneCase>& param) {
-                             return std::string(param.param.index == 1 ? "Tutorial" : "Game");
-                         });
+                         pb::test::CaseName());
 
 // "Chunk_Crusher_Twin" is a variant of the kind "Crusher".
 std::string ChunkKind(const std::string& name) {

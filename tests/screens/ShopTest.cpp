@@ -16,6 +16,7 @@
 #include "platform/ui/Text.h"
 #include "screens/Shop.h"
 #include "screens/UI_Handler.h"
+#include "support/CaseName.h"
 #include "support/GameFixture.h"
 
 namespace pullback {
@@ -302,6 +303,14 @@ struct SelectCase {
     int item;
 };
 
+void PrintTo(const SelectCase& c, std::ostream* os) {
+    if (c.car < 0) {
+        *os << "Negative";
+    } else {
+        *os << "Car" << c.car;
+    }
+}
+
 class ShopSelect : public ShopTest, public ::testing::WithParamInterface<SelectCase> {};
 
 TEST_P(ShopSelect, ShowsTheBodyAndBorderOfTheSavedSelection) {
@@ -316,10 +325,7 @@ TEST_P(ShopSelect, ShowsTheBodyAndBorderOfTheSavedSelection) {
 INSTANTIATE_TEST_SUITE_P(Cars, ShopSelect,
                          ::testing::Values(SelectCase{5, 5}, SelectCase{0, 0}, SelectCase{9, 3},
                                            SelectCase{-1, 3}),
-                         [](const auto& tc) {
-                             return tc.param.car < 0 ? std::string("Negative")
-                                                     : "Car" + std::to_string(tc.param.car);
-                         });
+                         pb::test::CaseName());
 
 TEST_F(ShopTest, OpenShopReplacesTheStartPanel) {
     Open();

@@ -15,6 +15,7 @@
 #include "screens/SpinArrow.h"
 #include "screens/SpinWheel.h"
 #include "screens/UI_Handler.h"
+#include "support/CaseName.h"
 #include "support/GameFixture.h"
 
 namespace pullback {
@@ -121,6 +122,10 @@ struct TurnCase {
     float endAngle;
 };
 
+void PrintTo(const TurnCase& c, std::ostream* os) {
+    *os << c.segments << "Segments" << c.turns << "TurnsSegment" << c.item;
+}
+
 class SpinWheelTurns : public SpinWheelTest, public ::testing::WithParamInterface<TurnCase> {};
 
 TEST_P(SpinWheelTurns, EndsOnTheDrawnSegmentAfterFiveSecondsAPerTurn) {
@@ -149,11 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SpinWheelTurns,
                          ::testing::Values(TurnCase{8, 3, 5, 45, 225}, TurnCase{8, 2, 0, 45, 0},
                                            TurnCase{8, 2, 7, 45, 315}, TurnCase{7, 2, 6, 51, 306},
                                            TurnCase{7, 3, 1, 51, 51}),
-                         [](const auto& tc) {
-                             return std::to_string(tc.param.segments) + "Segments" +
-                                    std::to_string(tc.param.turns) + "Turns" + "Segment" +
-                                    std::to_string(tc.param.item);
-                         });
+                         pb::test::CaseName());
 
 TEST_F(SpinWheelTest, TurnsOnlyForward) {
     Build({1, 2, 3, 4, 5, 6, 7, 8});
@@ -191,6 +192,8 @@ struct PayCase {
     bool coinAnim;
 };
 
+void PrintTo(const PayCase& c, std::ostream* os) { *os << "Segment" << c.item; }
+
 class SpinWheelPays : public SpinWheelTest, public ::testing::WithParamInterface<PayCase> {};
 
 TEST_P(SpinWheelPays, OnlyTheFirstContactAfterTheStop) {
@@ -215,7 +218,7 @@ TEST_P(SpinWheelPays, OnlyTheFirstContactAfterTheStop) {
 INSTANTIATE_TEST_SUITE_P(Segments, SpinWheelPays,
                          ::testing::Values(PayCase{0, 5, true}, PayCase{5, 30, true},
                                            PayCase{6, 35, false}, PayCase{7, 40, true}),
-                         [](const auto& tc) { return "Segment" + std::to_string(tc.param.item); });
+                         pb::test::CaseName());
 
 TEST_F(SpinWheelTest, ASecondSpinAfterTheVideoStartsWhereTheFirstStoppedAndEndsOnItsSegment) {
     Build({5, 10, 15, 20, 25, 30, 35, 40});

@@ -8,6 +8,7 @@
 
 #include "screens/UIelementsMovement.h"
 #include "screens/deactive.h"
+#include "support/CaseName.h"
 #include "support/GameFixture.h"
 
 namespace pullback {
@@ -131,6 +132,8 @@ struct HideCase {
     double hiddenAt;
 };
 
+void PrintTo(const HideCase& c, std::ostream* os) { *os << c.name; }
+
 class DeactiveTest : public test::GameFixture, public ::testing::WithParamInterface<HideCase> {};
 
 TEST_P(DeactiveTest, HidesItsObjectTwoSecondsAfterTheLatestActivation) {
@@ -161,9 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Activations, DeactiveTest,
                          ::testing::Values(HideCase{"Once", {}, 2},
                                            HideCase{"AgainAt1_5", {1.5}, 3.5},
                                            HideCase{"AgainTwice", {0.5, 1.8}, 3.8}),
-                         [](const ::testing::TestParamInfo<HideCase>& p) {
-                             return std::string(p.param.name);
-                         });
+                         pb::test::CaseName());
 
 }  // namespace
 }  // namespace pullback

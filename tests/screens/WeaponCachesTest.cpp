@@ -13,6 +13,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "screens/WeaponCaches.h"
+#include "support/CaseName.h"
 #include "support/GameFixture.h"
 
 namespace pullback {
@@ -147,7 +148,7 @@ TEST_P(WeaponPurchase, PaysFromTheStoresOwnBalance) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WeaponPurchase, ::testing::ValuesIn(kWeaponCases),
-                         [](const auto& tc) { return std::string(tc.param.id); });
+                         pb::test::CaseName());
 
 TEST_F(WeaponCachesTest, LabelsAtTheStartShowFreePricesAndPurchases) {
     store.SetInt(keys::isWeaponPurchased(2), 1);
@@ -194,6 +195,13 @@ struct HealthCase {
     int totalAfter;
 };
 
+void PrintTo(const HealthCase& c, std::ostream* os) {
+    *os << "Packs";
+    for (int p : c.packs) {
+        *os << p;
+    }
+}
+
 class HealthOrder : public WeaponCachesTest, public ::testing::WithParamInterface<HealthCase> {};
 
 TEST_P(HealthOrder, PackZeroSetsTenTheOthersAdd) {
@@ -216,13 +224,7 @@ INSTANTIATE_TEST_SUITE_P(Orders, HealthOrder,
                          ::testing::Values(HealthCase{{1, 0}, 10, 850}, HealthCase{{0, 1}, 40, 850},
                                            HealthCase{{0, 1, 2}, 90, 700}, HealthCase{{2}, 50, 850},
                                            HealthCase{{2, 2}, 50, 850}),
-                         [](const auto& tc) {
-                             std::string name = "Packs";
-                             for (int p : tc.param.packs) {
-                                 name += std::to_string(p);
-                             }
-                             return name;
-                         });
+                         pb::test::CaseName());
 
 TEST_F(WeaponCachesTest, HealthOutOfRangeAndShortOfCash) {
     store.SetInt(keys::TotalCoins, 60);

@@ -14,6 +14,7 @@
 #include "platform/physics/PhysicsBody.h"
 #include "platform/store/ProgressStore.h"
 #include "screens/UI_Handler.h"
+#include "support/CaseName.h"
 #include "support/GameFixture.h"
 #include "world/BreakObject.h"
 #include "world/Destroy.h"
@@ -83,6 +84,8 @@ struct RingCase {
     bool text;    // the perfect-shot text shown
 };
 
+void PrintTo(const RingCase& c, std::ostream* os) { *os << c.name; }
+
 class RingConditionTest : public PerfectShotTest, public ::testing::WithParamInterface<RingCase> {};
 
 TEST_P(RingConditionTest, StayLightsAndArmsOnlyWhenTheCarRunsFree) {
@@ -118,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         RingCase{"PullingInTheTutorial", "Boost_1stEnd", true, false, 0, false, false},
         RingCase{"RollingBack", "Boost_1stEnd", false, true, 0, false, false},
         RingCase{"OtherZone", "Coin", false, false, 0, false, false}),
-    [](const ::testing::TestParamInfo<RingCase>& p) { return std::string(p.param.name); });
+    pb::test::CaseName());
 
 TEST_F(PerfectShotTest, TextShownByAnotherHandIsLeftAloneAfterTheTutorial) {
     text->SetActive(true);
@@ -186,6 +189,8 @@ struct BreakCase {
     pb::Vec3 before, after;
 };
 
+void PrintTo(const BreakCase& c, std::ostream* os) { *os << c.name; }
+
 class BreakVelocityTest : public BreakObjectTest,
                           public ::testing::WithParamInterface<BreakCase> {};
 
@@ -211,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BreakCase{"BoostedAndSlow", false, true, {0.5f, 0, 1}, {0, 0, -1}},
                       BreakCase{"NotBoosted", false, false, {1, 3, 20}, {1, 3, 20}},
                       BreakCase{"BoostedAfterAnotherObject", true, true, {1, 3, 20}, {1, 3, 20}}),
-    [](const ::testing::TestParamInfo<BreakCase>& p) { return std::string(p.param.name); });
+    pb::test::CaseName());
 
 TEST_F(BreakObjectTest, ACarThroughTheRealTriggerLosesTwoUnitsPerSecond) {
     pb::SceneObject& fence = prop->object();
@@ -319,6 +324,8 @@ struct TiltCase {
     pb::Vec3 euler;
 };
 
+void PrintTo(const TiltCase& c, std::ostream* os) { *os << c.name; }
+
 class RotateTest : public test::GameFixture, public ::testing::WithParamInterface<TiltCase> {};
 
 TEST_P(RotateTest, SpinsAboutTheVerticalAt100DegreesPerSecondKeepingTheTilt) {
@@ -337,9 +344,7 @@ INSTANTIATE_TEST_SUITE_P(Tilts, RotateTest,
                          ::testing::Values(TiltCase{"Upright", {0, 0, 0}},
                                            TiltCase{"Tilted", {10, 0, 5}},
                                            TiltCase{"TiltedAndTurned", {10, 40, 5}}),
-                         [](const ::testing::TestParamInfo<TiltCase>& p) {
-                             return std::string(p.param.name);
-                         });
+                         pb::test::CaseName());
 
 TEST(ObjectRotateTurn, TurnsAboutItsOwnUpAxisOnlyWhileEnabled) {
     pb::ComponentRegistry registry;

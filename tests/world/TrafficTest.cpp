@@ -9,6 +9,7 @@
 #include "boot/GameManager.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsBody.h"
+#include "support/CaseName.h"
 #include "support/GameFixture.h"
 #include "world/SpawnTraffic.h"
 #include "world/TrafficMove.h"
@@ -153,6 +154,8 @@ struct StepCase {
     float expectedX;
 };
 
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
+
 class TrafficStepTest : public TrafficTest, public ::testing::WithParamInterface<StepCase> {};
 
 TEST_P(TrafficStepTest, OneFrameMovesAtMostSpeedTimesFrameTimeAndStopsOnTheTarget) {
@@ -177,9 +180,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, TrafficStepTest,
                                            StepCase{"TargetFarther", 20, 480, 8},
                                            StepCase{"TargetBehind", -20, 480, -8},
                                            StepCase{"OnTheTarget", 0, 480, 0}),
-                         [](const ::testing::TestParamInfo<StepCase>& p) {
-                             return std::string(p.param.name);
-                         });
+                         pb::test::CaseName());
 
 TEST_F(TrafficTest, AVehicleWithoutATargetStandsStill) {
     pb::SceneObject& v = Object("Vehicle");

@@ -2,12 +2,14 @@
 // curves through their keys without overshoot, their content checks, and a
 // curve read from scene data.
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gmock/gmock.h>
 
 #include "platform/content/EasingCurve.h"
+#include "support/CaseName.h"
 
 namespace pb::test {
 namespace {
@@ -25,6 +27,17 @@ struct Sample {
     float value;
 };
 
+// "easeInOutAt0_75", "linearAtMinus0_5"
+void PrintTo(const Sample& s, std::ostream* os) {
+    std::ostringstream at;
+    at << s.t;
+    std::string name = std::string(s.shape) + "At";
+    for (char ch : at.str()) {
+        name += ch == '-' ? std::string("Minus") : std::string(1, ch == '.' ? '_' : ch);
+    }
+    *os << name;
+}
+
 class EasingShapes : public ::testing::TestWithParam<Sample> {};
 
 TEST_P(EasingShapes, Samples) {
@@ -40,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Sample{"easeOutQuart", 0.5f, 0.9375f},
                       // Clamped outside 0..1.
                       Sample{"linear", -0.5f, 0}, Sample{"easeOut", 1.5f, 1},
-                      Sample{"easeIn", -2, 0}));
+                      Sample{"easeIn", -2, 0}),
+    CaseName());
 
 TEST(EasingCurve, EveryShapeRunsFromZeroToOne) {
     for (const char* shape :
@@ -98,6 +112,8 @@ struct CheckCase {
     std::vector<std::string> problems;
 };
 
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.id; }
+
 class EasingChecks : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(EasingChecks, ReportsEachMistake) {
@@ -120,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"KeysOnAShape",
                   Shape("linear", {{0, 0}, {1, 1}}),
                   {"curves/0: keys are read only with the shape \"keys\""}}),
-    [](const auto& tc) { return std::string(tc.param.id); });
+    CaseName());
 
 }  // namespace
 }  // namespace pb::test

@@ -9,6 +9,7 @@
 
 #include "platform/EngineFixture.h"
 #include "platform/content/SceneList.h"
+#include "support/CaseName.h"
 
 namespace pb::test {
 namespace {
@@ -19,6 +20,8 @@ struct ListCase {
     std::vector<std::string> files;  // FileName(0), FileName(1), ...
     const char* error;               // "" when the list is fine
 };
+
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.label; }
 
 class SceneListTest : public EngineFixture, public ::testing::WithParamInterface<ListCase> {};
 
@@ -73,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                                R"({"scenes": [3]})",
                                {"scene0.scene.json"},
                                "/scenes/0: expected the name"}),
-    [](const ::testing::TestParamInfo<ListCase>& p) { return std::string(p.param.label); });
+    CaseName());
 
 class SceneListWorld : public EngineFixture {};
 

@@ -5,6 +5,7 @@
 #include "platform/EngineFixture.h"
 #include "platform/input/InputState.h"
 #include "platform/physics/PhysicsBody.h"
+#include "support/CaseName.h"
 
 namespace pb::test {
 namespace {
@@ -264,6 +265,8 @@ struct CatchUpCase {
     std::vector<int> steps;      // physics steps each of them runs
 };
 
+void PrintTo(const CatchUpCase& c, std::ostream* os) { *os << c.label; }
+
 class PhysicsCatchUp : public EngineFixture, public ::testing::WithParamInterface<CatchUpCase> {};
 
 TEST_P(PhysicsCatchUp, RunsAtMostTenStepsAFrameAndDropsTheBacklog) {
@@ -287,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CatchUpCase{"PastTenDropsTheRemainder", {0.21, 0.01}, {10, 0}},
                       CatchUpCase{"UnderTenKeepsTheRemainder", {0.19, 0.01}, {9, 1}},
                       CatchUpCase{"StepsAddUpOverFrames", {0.01, 0.01, 0.01}, {0, 1, 0}}),
-    [](const ::testing::TestParamInfo<CatchUpCase>& p) { return std::string(p.param.label); });
+    CaseName());
 
 }  // namespace
 }  // namespace pb::test

@@ -19,6 +19,7 @@
 #include "platform/store/MemoryProgressStore.h"
 #include "platform/store/SavePath.h"
 #include "platform/store/SqliteProgressStore.h"
+#include "support/CaseName.h"
 
 namespace pb {
 namespace {
@@ -29,6 +30,8 @@ struct StoreKind {
     const char* name;
     std::function<std::unique_ptr<ProgressStore>(const std::string& dir, const Log& log)> make;
 };
+
+void PrintTo(const StoreKind& c, std::ostream* os) { *os << c.name; }
 
 const StoreKind kKinds[] = {
     {"Memory",
@@ -129,7 +132,7 @@ TEST_P(ProgressStoreTest, ReadsKeepWorkingAfterClose) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllStores, ProgressStoreTest, ::testing::ValuesIn(kKinds),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         test::CaseName());
 
 // Sets or unsets variables for one test and puts the old values back.
 class EnvGuard {
