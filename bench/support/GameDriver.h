@@ -30,8 +30,13 @@ class GameDriver {
   public:
     static constexpr double kFrame = 1.0 / 60.0;
 
+    // Where the constructor leaves the game: on the game scene after "Play"
+    // (the road laid, the rows placed), or just after the boot scene's load.
+    enum class Start { Playing, AtBoot };
+
     // `level` counts from 1; 0 keeps whatever the store says (a fresh one: 1).
-    GameDriver(const std::string& contentDir, int level, std::uint64_t seed = 1, int pull = 40)
+    GameDriver(const std::string& contentDir, int level, std::uint64_t seed = 1, int pull = 40,
+               Start start = Start::Playing)
         : pull_(pull) {
         RegisterGameTypes(registry_);
         log_.SetEcho(false);
@@ -44,18 +49,24 @@ class GameDriver {
         world_->random().Seed(seed);
         world_->SetContentDir(contentDir);
         world_->LoadSceneNow(0);
-        Frames(90);  // the boot's 1 s, then the game scene starts
-        Play();
+        if (start == Start::Playing) {
+            Frames(90);  // the boot's 1 s, then the game scene starts
+            Play();
+        }
     }
 
     // "Play" on the start panel, then the rows are placed and the slider sized.
     void Play() {
+        Press("Play");
+        Frames(40);
+    }
+    // A button of the game's panels, between two frames.
+    void Press(const char* button) {
         if (auto* ui = UI_Handler::instance.get()) {
-            ui->Btn_Click("Play");
+            ui->Btn_Click(button);
         }
         pullStep_ = 0;
         sinceRelease_ = 1000;
-        Frames(40);
     }
 
     pb::World& world() { return *world_; }

@@ -16,9 +16,10 @@ namespace pullback {
 
 namespace {
 
-// Every object of the trees, parents first, in file order.
-void Walk(const std::vector<pb::SceneObject*>& roots,
-          const std::function<void(const pb::SceneObject&)>& visit) {
+// Every object of the trees, parents first, in file order. `Roots` is a list
+// of roots or an object's children.
+template <class Roots>
+void Walk(const Roots& roots, const std::function<void(const pb::SceneObject&)>& visit) {
     std::vector<const pb::SceneObject*> stack(roots.rbegin(), roots.rend());
     // Deep trees are refused by the loader; this walk needs no recursion either way.
     while (!stack.empty()) {

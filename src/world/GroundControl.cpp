@@ -17,6 +17,15 @@ constexpr float kChunkY = -1.6f;
 constexpr float kChunkSpacing = 1589.5f;
 }  // namespace
 
+void GroundControl::Init() {
+    // Room for more chunks than a level has, so that laying the road in the
+    // scene's first frame takes no memory.
+    constexpr std::size_t kChunks = 16;
+    defaultGroundList.reserve(kChunks);
+    defaultGroundPosList.reserve(kChunks);
+    grounds.reserve(kChunks);
+}
+
 void GroundControl::Begin() {
     defaultGroundList.clear();
     defaultGroundPosList.clear();
@@ -57,7 +66,7 @@ void GroundControl::recycle() {
     }
     pb::SceneObject* first = grounds.front().get();
     pb::SceneObject* last = grounds.back().get();
-    grounds.splice(grounds.end(), grounds, grounds.begin());
+    std::rotate(grounds.begin(), grounds.begin() + 1, grounds.end());
     if (first == nullptr || last == nullptr) {
         return;
     }

@@ -2,7 +2,6 @@
 // Lays the level's road: a copy of each chunk template, end to end along +z.
 
 #include <cstdint>
-#include <list>
 #include <vector>
 
 #include "platform/core/Behaviour.h"
@@ -17,8 +16,9 @@ class GroundControl : public pb::Behaviour {
     // Each listed template's position at the moment Spawner listed it, one per
     // defaultGroundList entry: resetGame puts templates moved by recycle back.
     std::vector<pb::Vec3> defaultGroundPosList;
-    std::list<pb::Ref<pb::SceneObject>> grounds;
+    std::vector<pb::Ref<pb::SceneObject>> grounds;  // front: the chunk recycle moves next
 
+    void Init() override;
     void Begin() override;
     void Tick() override {}
     void recycle();

@@ -43,6 +43,7 @@ void LevelManager::Activate() {
                             " levels; playing level " + std::to_string(played));
     }
     Currentlevel = saved::Saturated(played, -1);
+    ReserveMarkers();
 }
 
 int LevelManager::PlayedLevel(const pb::World& world) {
@@ -58,32 +59,55 @@ void LevelManager::Begin() { StartSequence("Spawn_Coin_Star", Spawn_Coin_Star())
 
 namespace {
 
-// A copy of `row` at each marker, unrotated; the markers found are kept in `points`.
+// A copy of `row` at each marker, unrotated; the markers are kept in `points`.
 void PlaceRows(pb::World& world, const char* tag, const pb::Prefab& row,
-               std::vector<pb::Ref<pb::SceneObject>>& points,
-               std::vector<pb::SceneObject*>& found) {
-    world.FindAllWithTag(tag, found);
+               std::vector<pb::Ref<pb::SceneObject>>& points) {
     points.clear();
-    for (pb::SceneObject* marker : found) {
-        points.emplace_back(marker);
-    }
+    world.ForEachWithTag(tag, [&](pb::SceneObject& marker) { points.emplace_back(&marker); });
     const pb::SceneObject* source = row.root.get();
     if (source == nullptr) {
         return;
     }
-    for (pb::SceneObject* marker : found) {
-        world.Instantiate(*source, marker->position(), pb::Quat::Identity());
+    for (const auto& point : points) {
+        if (const pb::SceneObject* marker = point.get()) {
+            world.Instantiate(*source, marker->position(), pb::Quat::Identity());
+        }
     }
+}
+
+std::size_t CountTagged(const pb::SceneObject& object, std::string_view tag) {
+    std::size_t n = object.tag() == tag ? 1 : 0;
+    for (const pb::SceneObject* child : object.children()) {
+        n += CountTagged(*child, tag);
+    }
+    return n;
 }
 
 }  // namespace
 
+void LevelManager::ReserveMarkers() {
+    // The markers come with the road's chunks: count them in the templates,
+    // with room for a few placed in the scene itself.
+    constexpr std::size_t kInScene = 8;
+    std::size_t coins = kInScene;
+    std::size_t stars = kInScene;
+    if (Currentlevel >= 0 && static_cast<std::size_t>(Currentlevel) < levels.size()) {
+        for (const pb::Prefab& chunk : levels[static_cast<std::size_t>(Currentlevel)].levelChunks) {
+            if (const pb::SceneObject* root = chunk.root.get()) {
+                coins += CountTagged(*root, tags::CoinPoint);
+                stars += CountTagged(*root, tags::StarPoint);
+            }
+        }
+    }
+    CoinPoints.reserve(coins);
+    StarPoints.reserve(stars);
+}
+
 pb::Sequence LevelManager::Spawn_Coin_Star() {
     // By now the road (and the markers its chunks carry) has been laid.
     co_await pb::Wait{0.5};
-    std::vector<pb::SceneObject*> found;
-    PlaceRows(world(), tags::CoinPoint, CoinRow, CoinPoints, found);
-    PlaceRows(world(), tags::StarPoint, StarRow, StarPoints, found);
+    PlaceRows(world(), tags::CoinPoint, CoinRow, CoinPoints);
+    PlaceRows(world(), tags::StarPoint, StarRow, StarPoints);
     pb::SceneObject* keyPoint = world().FindWithTag(tags::Key);
     if (keyPoint != nullptr && Key) {
         world().Instantiate(*Key.root, keyPoint->position(), keyPoint->rotation());

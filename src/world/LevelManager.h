@@ -33,6 +33,8 @@ class LevelManager : public pb::Behaviour {
     static void Declare(pb::Declaration<LevelManager>& d);
 
   private:
+    // At the scene's load: room for every marker of the level's rows.
+    void ReserveMarkers();
     pb::Sequence Spawn_Coin_Star();
 };
 

@@ -7,6 +7,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Prefab.h"
+#include "platform/core/Shared.h"
 
 namespace pullback {
 
@@ -14,7 +15,7 @@ class SpawnTraffic : public pb::Behaviour {
   public:
     pb::Ref<pb::SceneObject> startPoint;
     pb::Ref<pb::SceneObject> endPoint;
-    std::vector<pb::Prefab> trafficObjs;  // each carries a TrafficMove
+    pb::Shared<std::vector<pb::Prefab>> trafficObjs;  // each carries a TrafficMove
     float delayTime = 3;
 
     void Begin() override;

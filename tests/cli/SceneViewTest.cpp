@@ -40,7 +40,7 @@ class SceneViewTest : public GameFixture {
         // It holds the object where it stands: only the cycle's length matters here.
         const pb::Vec3 p = o.localPosition();
         const std::vector<float> at = {p.x, p.y, p.z};
-        animation.tracks.push_back({"localPosition", {{0, at}, {seconds, at}}});
+        animation.tracks.Edit().push_back({"localPosition", {{0, at}, {seconds, at}}});
         return animation;
     }
 };

@@ -34,7 +34,7 @@ class TrafficTest : public test::GameFixture {
         spawner.endPoint = &end;
         spawner.delayTime = delayTime;
         for (const std::string& kind : kinds) {
-            spawner.trafficObjs.push_back({Vehicle(kind, 10).ref()});
+            spawner.trafficObjs.Edit().push_back({Vehicle(kind, 10).ref()});
         }
         return spawner;
     }

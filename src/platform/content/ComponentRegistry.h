@@ -19,6 +19,7 @@ class ComponentRegistry {
         info.name = std::move(name);
         info.cppType = typeid(T);
         info.isBehaviour = std::is_base_of_v<Behaviour, T>;
+        info.size = sizeof(T);
         info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
         info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
         if constexpr (requires(Declaration<T> & d) { T::Declare(d); }) {

@@ -20,7 +20,9 @@
 #include "platform/core/Math.h"
 #include "platform/core/OpArg.h"
 #include "platform/core/Prefab.h"
+#include "platform/core/Name.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Shared.h"
 
 namespace pb {
 
@@ -190,6 +192,27 @@ struct FieldCodec<std::vector<F>> {
         for (std::size_t i = 0; i < s.size(); ++i) {
             FieldCodec<F>::Copy(s[i], d[i], map);
         }
+    }
+};
+
+// Read as F; a template's copies share it (see Shared).
+template <class F>
+struct FieldCodec<Shared<F>> {
+    static constexpr const char* kind = FieldCodec<F>::kind;
+    static void Load(const nlohmann::json& v, Shared<F>& out, FieldContext& ctx) {
+        FieldCodec<F>::Load(v, out.Fresh(), ctx);
+    }
+    static void Copy(const Shared<F>& s, Shared<F>& d, const CloneMap&) { d = s; }
+};
+
+// A text kept once for all its users (see Name).
+template <>
+struct FieldCodec<Name> : PlainCopy<Name> {
+    static constexpr const char* kind = "text";
+    static void Load(const nlohmann::json& v, Name& out, FieldContext& ctx) {
+        std::string text = out;
+        FieldCodec<std::string>::Load(v, text, ctx);
+        out = text;
     }
 };
 

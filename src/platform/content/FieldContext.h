@@ -3,9 +3,10 @@
 // in the JSON we are, the errors found, and references to resolve once the
 // whole file is built.
 
+#include <algorithm>
+#include <cassert>
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace pb {
@@ -72,17 +73,39 @@ class FieldContext {
     std::vector<RefRequest> refs_;
 };
 
-// Maps the objects and components of a copied tree to their copies.
+// Maps the objects and components of a copied tree to their copies. The
+// copier keeps one for good and refills it for each copy, so a copy made in
+// play takes no memory: Add every pair, Seal, then Find.
 class CloneMap {
   public:
-    void Add(const void* original, void* copy) { map_[original] = copy; }
+    void Clear() {
+        pairs_.clear();
+        sealed_ = false;
+    }
+    void Reserve(std::size_t pairs) { pairs_.reserve(pairs); }
+    void Add(const void* original, void* copy) { pairs_.push_back({original, copy}); }
+    void Seal() {
+        std::sort(pairs_.begin(), pairs_.end(), [](const Pair& a, const Pair& b) {
+            return std::less<const void*>()(a.original, b.original);
+        });
+        sealed_ = true;
+    }
     void* Find(const void* original) const {
-        auto it = map_.find(original);
-        return it == map_.end() ? nullptr : it->second;
+        assert(sealed_ && "Seal the map before looking in it");
+        auto it = std::lower_bound(pairs_.begin(), pairs_.end(), original,
+                                   [](const Pair& p, const void* key) {
+                                       return std::less<const void*>()(p.original, key);
+                                   });
+        return it != pairs_.end() && it->original == original ? it->copy : nullptr;
     }
 
   private:
-    std::unordered_map<const void*, void*> map_;
+    struct Pair {
+        const void* original;
+        void* copy;
+    };
+    std::vector<Pair> pairs_;
+    bool sealed_ = false;
 };
 
 }  // namespace pb

@@ -318,7 +318,9 @@ SceneObject* SceneBuilder::BuildObject(const json& value, SceneObject* parent, b
         if (key == "name") {
             continue;
         } else if (key == "tag") {
-            FieldCodec<std::string>::Load(v, object.tag_, ctx);
+            std::string tag = object.tag_;
+            FieldCodec<std::string>::Load(v, tag, ctx);
+            object.tag_ = tag;
         } else if (key == "active") {
             FieldCodec<bool>::Load(v, object.activeSelf_, ctx);
         } else if (key == "persistent") {

@@ -3,6 +3,7 @@
 // make one, its declared fields (used alike by loader, cloner and validator),
 // its named operations and, for behaviours with a static slot, that slot.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,6 +49,7 @@ struct TypeInfo {
     std::string name;
     std::type_index cppType = typeid(void);
     bool isBehaviour = false;
+    std::size_t size = 0;  // of the C++ object, for the memory a copy of a template takes
     std::function<std::unique_ptr<Component>()> create;
     std::function<bool(const Component&)> isInstance;
     std::vector<FieldInfo> fields;

@@ -18,6 +18,11 @@ class Component {
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
+    // Every kind of component lives in the SlotPool, in the class of its size.
+    static void* operator new(std::size_t size) { return SlotPool::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept {
+        SlotPool::Free(block, size);
+    }
 
     SceneObject& object() const { return *object_; }
     World& world() const { return object_->world(); }

@@ -49,6 +49,13 @@ class HandleTable {
         return slots_[h.index].target;
     }
 
+    // Room for `count` slots in all, so that adding and removing up to there
+    // takes no memory.
+    void Reserve(std::size_t count) {
+        slots_.reserve(count);
+        free_.reserve(count);
+    }
+
     // Slots ever used, live or free for reuse.
     std::size_t size() const { return slots_.size(); }
 

@@ -12,14 +12,21 @@ const std::shared_ptr<HandleTable>& HandlesOf(const SceneObject& object) {
 
 Handle HandleOf(const SceneObject& object) { return object.handle(); }
 
-SceneObject::SceneObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {}
+namespace {
+const Name& Untagged() {
+    static const Name untagged("Untagged");
+    return untagged;
+}
+}  // namespace
+
+SceneObject::SceneObject(World& world, Name name) : world_(&world), name_(name), tag_(Untagged()) {}
 
 SceneObject::~SceneObject() = default;
 
 Ref<SceneObject> SceneObject::ref() const { return Ref<SceneObject>(world_->handles(), handle_); }
 
 std::string SceneObject::Path() const {
-    return parent_ == nullptr ? name_ : parent_->Path() + "/" + name_;
+    return parent_ == nullptr ? name_.str() : parent_->Path() + "/" + name_.str();
 }
 
 void SceneObject::SetActive(bool active) {

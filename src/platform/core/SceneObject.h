@@ -12,7 +12,9 @@
 
 #include "platform/core/HandleTable.h"
 #include "platform/core/Math.h"
+#include "platform/core/Name.h"
 #include "platform/core/Ref.h"
+#include "platform/core/SlotPool.h"
 
 namespace pb {
 
@@ -23,19 +25,28 @@ class World;
 
 class SceneObject {
   public:
-    SceneObject(World& world, std::string name);
+    // Lists whose buffers, like the objects themselves, come from the SlotPool.
+    using Children = std::vector<SceneObject*, PoolAllocator<SceneObject*>>;
+    using Components =
+        std::vector<std::unique_ptr<Component>, PoolAllocator<std::unique_ptr<Component>>>;
+
+    SceneObject(World& world, Name name);
     ~SceneObject();
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
+    static void* operator new(std::size_t size) { return SlotPool::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept {
+        SlotPool::Free(block, size);
+    }
 
     World& world() const { return *world_; }
     Handle handle() const { return handle_; }
     Ref<SceneObject> ref() const;
 
     const std::string& name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
+    void SetName(Name name) { name_ = name; }
     const std::string& tag() const { return tag_; }
-    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    void SetTag(Name tag) { tag_ = tag; }
     // Path from the root of its tree, "a/b/c", for traces and messages.
     std::string Path() const;
 
@@ -77,13 +88,13 @@ class SceneObject {
     Vec3 TransformPoint(Vec3 local) const;
 
     SceneObject* parent() const { return parent_; }
-    const std::vector<SceneObject*>& children() const { return children_; }
+    const Children& children() const { return children_; }
     SceneObject* FindChild(std::string_view name) const;
     // A descendant by its path below this object, "b/c"; this object for "".
     SceneObject* FindDescendant(std::string_view path);
     SceneObject* root();
 
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const Components& components() const { return components_; }
     template <class T>
     T* Get() const {
         for (const auto& c : components_) {
@@ -132,8 +143,8 @@ class SceneObject {
 
     World* world_;
     Handle handle_;
-    std::string name_;
-    std::string tag_ = "Untagged";
+    Name name_;
+    Name tag_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool isTemplate_ = false;
@@ -148,8 +159,8 @@ class SceneObject {
     Quat localRotation_;
     Vec3 localScale_{1, 1, 1};
     SceneObject* parent_ = nullptr;
-    std::vector<SceneObject*> children_;
-    std::vector<std::unique_ptr<Component>> components_;
+    Children children_;
+    Components components_;
 };
 
 }  // namespace pb

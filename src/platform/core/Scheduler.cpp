@@ -44,7 +44,7 @@ void Scheduler::StartSequence(Behaviour& owner, std::string_view name, Sequence 
         return;
     }
     handle.promise().scheduler = this;
-    sequences_.push_back({handle, &owner, std::string(name), false});
+    sequences_.push_back({handle, &owner, ShortText(name), false});
     std::size_t index = sequences_.size() - 1;
     handle.resume();
     if (handle.done()) {

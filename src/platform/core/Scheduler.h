@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Sequence.h"
+#include "platform/core/ShortText.h"
 
 namespace pb {
 
@@ -49,7 +50,7 @@ class Scheduler {
     struct SequenceEntry {
         Sequence::Handle handle;
         Behaviour* owner = nullptr;
-        std::string name;
+        ShortText name;
         bool dead = false;
     };
     struct CallEntry {

@@ -8,6 +8,7 @@
 #include "platform/core/SequenceFrames.h"
 #include "platform/core/TimeSlack.h"
 #include "platform/input/InputState.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/store/ProgressStore.h"
 #include "platform/ui/RectLayout.h"
@@ -60,8 +61,8 @@ World::~World() {
 
 // ---------------------------------------------------------------- objects
 
-SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
-    auto owned = std::make_unique<SceneObject>(*this, std::move(name));
+SceneObject& World::CreateObject(Name name, SceneObject* parent) {
+    auto owned = std::make_unique<SceneObject>(*this, name);
     SceneObject& object = *owned;
     object.handle_ = handles_->Add(&object);
     object.serial_ = nextSerial_++;
@@ -102,38 +103,25 @@ Component& World::AddComponent(SceneObject& object, const TypeInfo& type) {
 
 SceneObject& World::Instantiate(const SceneObject& source, Vec3 position, Quat rotation) {
     ++building_;
-    CloneMap map;
-    std::vector<std::pair<const Component*, Component*>> pairs;
-    std::function<SceneObject&(const SceneObject&, SceneObject*)> cloneTree =
-        [&](const SceneObject& src, SceneObject* parent) -> SceneObject& {
-        SceneObject& copy = CreateObject(src.name_, parent);
-        copy.isTemplate_ = false;
-        copy.tag_ = src.tag_;
-        copy.activeSelf_ = src.activeSelf_;
-        copy.localPosition_ = src.localPosition_;
-        copy.localRotation_ = src.localRotation_;
-        copy.localScale_ = src.localScale_;
-        map.Add(&src, &copy);
-        for (const auto& c : src.components_) {
-            AttachComponent(copy, c->type().create(), c->type());
-            Component* made = copy.components_.back().get();
-            made->enabled_ = c->enabled_;
-            map.Add(c.get(), made);
-            pairs.emplace_back(c.get(), made);
-        }
-        for (SceneObject* child : src.children_) {
-            cloneTree(*child, &copy);
-        }
-        return copy;
-    };
-    SceneObject& root = cloneTree(source, nullptr);
-    for (auto& [src, dst] : pairs) {
+    // A copy asked for by a hook of another copy's components has its own scratch.
+    CloneScratch nested;
+    const bool outer = !cloning_;
+    CloneScratch& scratch = outer ? clone_ : nested;
+    cloning_ = true;
+    scratch.map.Clear();
+    scratch.components.clear();
+    SceneObject& root = CloneTree(source, nullptr, scratch);
+    scratch.map.Seal();
+    for (auto& [src, dst] : scratch.components) {
         for (const auto& f : src->type().fields) {
-            f.copy(src, dst, map);
+            f.copy(src, dst, scratch.map);
         }
     }
-    for (auto& [src, dst] : pairs) {
+    for (auto& [src, dst] : scratch.components) {
         dst->OnFieldsSet();
+    }
+    if (outer) {
+        cloning_ = false;
     }
     root.localPosition_ = position;
     root.localRotation_ = rotation;
@@ -142,6 +130,31 @@ SceneObject& World::Instantiate(const SceneObject& source, Vec3 position, Quat r
     MarkActive(root, true);
     StartTree(root);
     return root;
+}
+
+SceneObject& World::CloneTree(const SceneObject& src, SceneObject* parent, CloneScratch& scratch) {
+    SceneObject& copy = CreateObject(src.name_, parent);
+    copy.isTemplate_ = false;
+    copy.tag_ = src.tag_;
+    copy.activeSelf_ = src.activeSelf_;
+    copy.localPosition_ = src.localPosition_;
+    copy.localRotation_ = src.localRotation_;
+    copy.localScale_ = src.localScale_;
+    // One buffer each, of the size ReserveForPlay counted.
+    copy.components_.reserve(src.components_.size());
+    copy.children_.reserve(src.children_.size());
+    scratch.map.Add(&src, &copy);
+    for (const auto& c : src.components_) {
+        AttachComponent(copy, c->type().create(), c->type());
+        Component* made = copy.components_.back().get();
+        made->enabled_ = c->enabled_;
+        scratch.map.Add(c.get(), made);
+        scratch.components.emplace_back(c.get(), made);
+    }
+    for (SceneObject* child : src.children_) {
+        CloneTree(*child, &copy, scratch);
+    }
+    return copy;
 }
 
 void World::Destroy(SceneObject& object) {
@@ -426,7 +439,6 @@ bool World::LoadSceneFile(const std::string& file, int index) {
                     ") was not loaded: a load inside a frame goes through LoadScene");
         return false;
     }
-    SequenceFrames::Reserve();
     SceneBuilder builder(*this);
     SceneBuilder::Result built = builder.BuildScene(file);
     if (!built.errors.empty()) {
@@ -465,10 +477,60 @@ bool World::LoadSceneFile(const std::string& file, int index) {
     sceneIndex_ = index;
     sceneName_ = built.name;
     physicsAccumulator_ = 0;
+    ReserveForPlay();
     observer_->SceneLoaded(index, sceneName_);
     ActivateRoots(built.roots);
     inFrame_ = wasInFrame;
     return true;
+}
+
+// Play copies the scene's templates (road, rows, traffic, debris). Before the
+// scene starts, the pool and the World's own lists get room for two copies of
+// every template at once and a few blocks more of each size they use, so that
+// those copies take nothing from the heap. Whatever play takes beyond that
+// stays in the pool for the next load.
+void World::ReserveForPlay() {
+    constexpr std::size_t kCopies = 2;
+    constexpr std::size_t kSpare = 16;
+    SlotPool::Want one;  // one copy of each template
+    std::size_t objects = 0;
+    std::size_t components = 0;
+    std::size_t behaviours = 0;
+    std::size_t updaters = 0;
+    std::size_t colliders = 0;
+    for (const auto& t : templates_) {
+        if (t->freed_) {
+            continue;
+        }
+        ++objects;
+        one.Add(sizeof(SceneObject));
+        // The list holds pointers: their size is what its buffer takes.
+        one.Add(t->children_.size() *
+                sizeof(SceneObject::Children::value_type));  // NOLINT(bugprone-sizeof-expression)
+        one.Add(t->components_.size() * sizeof(SceneObject::Components::value_type));
+        for (const auto& c : t->components_) {
+            ++components;
+            one.Add(c->type().size);
+            behaviours += c->type().isBehaviour ? 1 : 0;
+            updaters += dynamic_cast<const FrameUpdater*>(c.get()) != nullptr ? 1 : 0;
+            colliders += dynamic_cast<const BoxCollider*>(c.get()) != nullptr ? 1 : 0;
+        }
+    }
+    SlotPool::Want want;
+    for (std::size_t c = 1; c < SlotPool::kClasses; ++c) {
+        if (one.blocks[c] > 0) {
+            want.blocks[c] = one.blocks[c] * kCopies + kSpare;
+        }
+    }
+    SequenceFrames::Want(want);
+    SlotPool::Reserve(want);
+    objects_.reserve(objects_.size() + objects * kCopies + kSpare);
+    behaviours_.reserve(behaviours_.size() + behaviours * kCopies + kSpare);
+    updaters_.reserve(updaters_.size() + updaters * kCopies + kSpare);
+    handles_->Reserve(handles_->size() + (objects + components) * kCopies + kSpare);
+    physics_->Reserve(physics_->liveColliders() + colliders * kCopies + kSpare);
+    clone_.map.Reserve(objects + components);
+    clone_.components.reserve(components);
 }
 
 // ---------------------------------------------------------------- frame updaters

@@ -68,7 +68,7 @@ class World {
     void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
 
     // --- objects
-    SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+    SceneObject& CreateObject(Name name, SceneObject* parent = nullptr);
     Component& AddComponent(SceneObject& object, const TypeInfo& type);
     template <class T>
     T& AddComponent(SceneObject& object) {
@@ -179,6 +179,11 @@ class World {
         Ref<SceneObject> object;
         double due;
     };
+    // Kept between copies of templates, so that a copy made in play takes no memory.
+    struct CloneScratch {
+        CloneMap map;
+        std::vector<std::pair<const Component*, Component*>> components;
+    };
 
     void RunBegins();
     void RunPhysics();
@@ -203,6 +208,8 @@ class World {
     void GoUnlive(Component& c);
     void AttachComponent(SceneObject& object, std::unique_ptr<Component> component,
                          const TypeInfo& type);
+    SceneObject& CloneTree(const SceneObject& source, SceneObject* parent, CloneScratch& scratch);
+    void ReserveForPlay();
     void ActivateRoots(const std::vector<SceneObject*>& roots);
     void CompactLists();
 
@@ -234,6 +241,8 @@ class World {
     std::vector<std::function<void()>> inputWork_;
     Scheduler scheduler_{*this};
     std::vector<FrameUpdater*> updaters_;
+    CloneScratch clone_;
+    bool cloning_ = false;  // clone_ is in use
     bool listsDirty_ = false;
     bool updatersDirty_ = false;
     int building_ = 0;      // > 0 while a tree is being built: no hooks yet

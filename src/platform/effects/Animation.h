@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Shared.h"
 #include "platform/core/World.h"
 #include "platform/effects/PlayClock.h"
 
@@ -31,7 +32,7 @@ struct AnimationTrack {
 // object shown), once or in a loop.
 class Animation : public Component, public World::FrameUpdater {
   public:
-    std::vector<AnimationTrack> tracks;
+    Shared<std::vector<AnimationTrack>> tracks;  // copies share their template's
     bool loop = false;
 
     bool isPlaying() const { return clock_.playing(); }

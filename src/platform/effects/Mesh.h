@@ -10,7 +10,7 @@ namespace pb {
 // How an object looks, for front ends: a shape, its size and colour.
 class Mesh : public Component {
   public:
-    std::string shape = "box";  // box, cylinder, sphere, wedge, car, coin, star, key, chest ...
+    Name shape = "box";  // box, cylinder, sphere, wedge, car, coin, star, key, chest ...
     Vec3 size{1, 1, 1};
     Color color;
     static void Declare(Declaration<Mesh>& d);

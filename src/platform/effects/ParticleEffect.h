@@ -11,7 +11,7 @@ namespace pb {
 // A particle effect: plays until stopped, or for `duration` when not looping.
 class ParticleEffect : public Component, public World::FrameUpdater {
   public:
-    std::string effect;  // a name front ends map to a look
+    Name effect;  // a name front ends map to a look
     float duration = 1;
     bool loop = false;
     bool playOnAwake = false;

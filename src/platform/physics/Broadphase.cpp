@@ -52,6 +52,18 @@ Broadphase::Broadphase() {
     pairs_.reserve(256);
 }
 
+void Broadphase::Reserve(std::size_t ids) {
+    boxes_.reserve(ids);
+    moving_.reserve(ids);
+    gridIds_.reserve(ids);
+    gridBounds_.reserve(ids);
+    keys_.reserve(ids);
+    scratch_.reserve(ids);
+    pairs_.reserve(ids);
+    sweep_.Reserve(ids);
+    grid_.Reserve(ids);
+}
+
 void Broadphase::StartMoving(std::uint32_t id) {
     Box& box = boxes_[id];
     box.where = Where::Moving;

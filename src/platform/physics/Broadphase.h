@@ -25,6 +25,8 @@ class Broadphase {
     static constexpr std::uint32_t kScenery = 0;
 
     Broadphase();
+    // Room for ids below `ids` in every list, the pairs among them included.
+    void Reserve(std::size_t ids);
 
     // Ids are small indices (the table is by id).
     void Insert(std::uint32_t id, const Aabb& bounds, std::uint32_t group);

@@ -44,6 +44,15 @@ PhysicsSystem::PhysicsSystem(World& world) : world_(world) {
 
 PhysicsSystem::~PhysicsSystem() = default;
 
+void PhysicsSystem::Reserve(std::size_t colliders) {
+    // Dead ids are renumbered away once they outnumber the live ones and kSpareIds.
+    const std::size_t ids = 2 * colliders + kSpareIds;
+    records_.reserve(ids);
+    dirty_.reserve(ids);
+    renumbered_.reserve(ids);
+    broadphase_.Reserve(ids);
+}
+
 void PhysicsSystem::Add(BoxCollider& collider) {
     collider.id_ = static_cast<std::uint32_t>(records_.size());
     Record r;

@@ -52,6 +52,11 @@ class PhysicsSystem {
     // its own body do not stop it.
     Vec3 ClearMove(const BoxCollider& mover, Vec3 delta) const;
 
+    // Room in every table for `colliders` live at once (and the dead ids
+    // that wait for a renumbering), so that adding them in play takes no
+    // memory. At scene loads.
+    void Reserve(std::size_t colliders);
+
     // Component bookkeeping.
     void Add(BoxCollider& collider);
     void Remove(BoxCollider& collider);

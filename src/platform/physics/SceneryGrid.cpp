@@ -66,6 +66,15 @@ void SceneryGrid::Build(const std::vector<std::uint32_t>& ids, const std::vector
     cellStart_[cells_] = static_cast<std::uint32_t>(entries_.size());
 }
 
+void SceneryGrid::Reserve(std::size_t boxes) {
+    constexpr std::size_t kRoadLong = 2;
+    const std::size_t cells = 4 * boxes + 64 + 1;  // Build's bound on the cells
+    items_.reserve(boxes);
+    lengths_.reserve(boxes);
+    cellStart_.reserve(cells);
+    entries_.reserve(2 * boxes + kRoadLong * cells);
+}
+
 void SceneryGrid::Renumber(const std::vector<std::uint32_t>& newIdOf) {
     for (Item& item : items_) {
         if (item.id != kDead) {

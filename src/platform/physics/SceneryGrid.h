@@ -17,6 +17,9 @@ class SceneryGrid {
   public:
     // Replaces the contents with these boxes; `ids` and `bounds` run in step.
     void Build(const std::vector<std::uint32_t>& ids, const std::vector<Aabb>& bounds);
+    // Room for a build of `boxes` boxes: each in a cell or two, and a few
+    // that span the whole road (the ground under a level).
+    void Reserve(std::size_t boxes);
     // `index` is the box's place in the lists given to Build.
     void Remove(std::size_t index) { items_[index].id = kDead; }
     // Gives every present box the id newIdOf[id].

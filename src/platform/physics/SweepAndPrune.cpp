@@ -38,7 +38,9 @@ void SweepAndPrune::SetSlot(std::uint32_t id, std::uint32_t slot) {
         return;
     }
     if (id >= flatSlotOfId_.size()) {
-        std::size_t grown = std::max<std::size_t>(id + 1, flatSlotOfId_.size() * 2);
+        // Up to what Reserve made room for, at least.
+        std::size_t grown =
+            std::max<std::size_t>({id + 1, flatSlotOfId_.size() * 2, flatSlotOfId_.capacity()});
         flatSlotOfId_.resize(std::min<std::size_t>(grown, kFlatIds), kNone);
     }
     flatSlotOfId_[id] = slot;

@@ -2,9 +2,13 @@
 // field, references inside the tree re-pointed to the copy, references
 // outside kept.
 
+#include <algorithm>
+
 #include <gmock/gmock.h>
 
 #include "platform/EngineFixture.h"
+#include "platform/effects/Animation.h"
+#include "platform/effects/ParticleEffect.h"
 #include "platform/ui/Button.h"
 
 namespace pb::test {
@@ -13,8 +17,26 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
+// Copies `source` when the cloner has set its fields: a copy asked for while
+// another copy is being made.
+class CopiesWhenSet : public Component {
+  public:
+    Ref<SceneObject> source;
+    int fieldsSet = 0;
+    static void Declare(Declaration<CopiesWhenSet>& d) {
+        d.Field("source", &CopiesWhenSet::source, "what to copy");
+    }
+    void OnFieldsSet() override {
+        ++fieldsSet;
+        if (SceneObject* s = source.get()) {
+            world().Instantiate(*s, {0, 7, 0}, Quat{});
+        }
+    }
+};
+
 class TemplateCopy : public EngineFixture {
   protected:
+    TemplateCopy() { registry.Register<CopiesWhenSet>("CopiesWhenSet"); }
     void SetUp() override {
         ASSERT_TRUE(world->LoadSceneFile(Fixture("copy.scene.json"), 5))
             << (logLines.empty() ? "" : logLines.front());
@@ -152,6 +174,47 @@ TEST_F(TemplateCopy, CopyOfACopyPointsIntoTheNewestCopy) {
     EXPECT_EQ(p.other.get(), second.children()[0]);
     EXPECT_EQ(ProbeOf(*second.children()[0]).peer.get(), &p);
     EXPECT_EQ(second.position(), (Vec3{0, 1, 0}));
+}
+
+TEST_F(TemplateCopy, ACopyMadeWhileAnotherIsMadeLeavesBothWhole) {
+    SceneObject& spare = Object("Spare");  // more components than the outer copy has
+    for (int i = 0; i < 4; ++i) {
+        AddProbe(spare);
+    }
+    SceneObject& tree = Object("Tree");
+    SceneObject& first = Object("First", &tree);
+    SceneObject& second = Object("Second", &tree);
+    world->AddComponent<CopiesWhenSet>(first).source = &spare;
+    world->AddComponent<CopiesWhenSet>(second);
+    Probe& probe = AddProbe(tree);
+    probe.other = &second;
+    SceneObject& copy = world->Instantiate(tree);
+    ASSERT_EQ(copy.children().size(), 2u);
+    EXPECT_EQ(copy.children()[0]->Get<CopiesWhenSet>()->fieldsSet, 1);
+    EXPECT_EQ(copy.children()[1]->Get<CopiesWhenSet>()->fieldsSet, 1)
+        << "the inner copy did not cut the outer one short";
+    EXPECT_EQ(ProbeOf(copy).other.get(), copy.children()[1]) << "re-pointed into the copy";
+    std::vector<SceneObject*> spares;
+    world->FindAllWithTag("Untagged", spares);
+    EXPECT_EQ(std::count_if(spares.begin(), spares.end(),
+                            [](SceneObject* o) { return o->name() == "Spare"; }),
+              2)
+        << "the inner copy was made";
+}
+
+TEST_F(TemplateCopy, ContentDataIsSharedWithTheTemplateUntilChanged) {
+    SceneObject& source = Object("Source");
+    auto& animation = world->AddComponent<Animation>(source);
+    animation.tracks = {AnimationTrack{"localPosition", {{0, {0, 0, 0}}, {1, {0, 1, 0}}}}};
+    auto& effect = world->AddComponent<ParticleEffect>(source);
+    effect.effect = "a sparkle with a long name";
+    SceneObject& copy = world->Instantiate(source);
+    Animation& copied = *copy.Get<Animation>();
+    EXPECT_EQ(&copied.tracks.get(), &animation.tracks.get()) << "one list for both";
+    EXPECT_EQ(&copy.Get<ParticleEffect>()->effect.str(), &effect.effect.str()) << "one text";
+    copied.tracks.Edit()[0].property = "localScale";
+    EXPECT_EQ(copied.tracks[0].property, "localScale");
+    EXPECT_EQ(animation.tracks[0].property, "localPosition") << "the template keeps its own";
 }
 
 TEST_F(TemplateCopy, TemplateTransformCanBeWrittenAndIsCopied) {
