@@ -18,9 +18,9 @@
 #include "platform/content/TypeInfo.h"
 #include "platform/core/Color.h"
 #include "platform/core/Math.h"
+#include "platform/core/Name.h"
 #include "platform/core/OpArg.h"
 #include "platform/core/Prefab.h"
-#include "platform/core/Name.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Shared.h"
 
