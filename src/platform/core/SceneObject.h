@@ -4,6 +4,7 @@
 // holds them only through Ref and asks the World to destroy them.
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -59,20 +60,28 @@ class SceneObject {
     // Transform. Local values are relative to the parent; world values are
     // derived through the parents on every read (hierarchies here are shallow).
     // Every change goes through TransformChanged, which tells physics.
+    // Setting the value a field holds, bit for bit, is no change: physics is
+    // not told, so a prop that an animation holds still costs nothing there.
     Vec3 localPosition() const { return localPosition_; }
     void SetLocalPosition(Vec3 p) {
-        localPosition_ = p;
-        TransformChanged();
+        if (!SameBits(p, localPosition_)) {
+            localPosition_ = p;
+            TransformChanged();
+        }
     }
     Quat localRotation() const { return localRotation_; }
     void SetLocalRotation(Quat q) {
-        localRotation_ = q;
-        TransformChanged();
+        if (!SameBits(q, localRotation_)) {
+            localRotation_ = q;
+            TransformChanged();
+        }
     }
     Vec3 localScale() const { return localScale_; }
     void SetLocalScale(Vec3 s) {
-        localScale_ = s;
-        TransformChanged();
+        if (!SameBits(s, localScale_)) {
+            localScale_ = s;
+            TransformChanged();
+        }
     }
     Vec3 localEulerAngles() const { return localRotation_.ToEuler(); }
     void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(Quat::FromEuler(degrees)); }
@@ -137,6 +146,11 @@ class SceneObject {
     friend class SceneBuilder;
     friend class PhysicsSystem;
     friend class Scheduler;
+    // Bitwise, so that -0 and 0 (equal as numbers) still count as a change.
+    template <class T>
+    static bool SameBits(const T& a, const T& b) {
+        return std::memcmp(&a, &b, sizeof(T)) == 0;
+    }
     // The world transform of this object and all below it changed.
     void TransformChanged();
     void MarkMoved(PhysicsSystem& physics, std::uint32_t epoch);
