@@ -1,8 +1,11 @@
 #include "car/CameraFollow.h"
 
 #include "platform/content/Declaration.h"
+#include "platform/core/World.h"
 
 namespace pullback {
+
+void CameraFollow::Begin() { world().settings().focus = object().ref(); }
 
 void CameraFollow::PhysicsTick() {
     const pb::SceneObject* followed = Object.get();

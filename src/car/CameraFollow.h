@@ -1,6 +1,7 @@
 #pragma once
 // Eases the camera towards a fixed offset from the car each physics step,
-// without turning it. Switched off to freeze the camera.
+// without turning it. Switched off to freeze the camera. The camera is the
+// scene's focus: what is far from it may hold still (World::IsFar).
 
 #include "platform/core/Behaviour.h"
 
@@ -12,6 +13,7 @@ class CameraFollow : public pb::Behaviour {
     float SmoothSpeed = 0.125f;
     pb::Vec3 offset{0, 6, -14};
 
+    void Begin() override;
     void PhysicsTick() override;
     static void Declare(pb::Declaration<CameraFollow>& d);
 

@@ -13,7 +13,17 @@ void Rotate::Begin() { angle = object().eulerAngles(); }
 void Rotate::Tick() {
     // Kept in `angle` rather than read back each frame, so the tilt never drifts.
     angle.y += kDegreesPerSecond * static_cast<float>(world().deltaTime());
-    object().SetEulerAngles(angle);
+    held_ = world().IsFar(object());
+    if (!held_) {
+        object().SetEulerAngles(angle);
+    }
+}
+
+void Rotate::Deactivate() {
+    if (held_) {
+        held_ = false;
+        object().SetEulerAngles(angle);
+    }
 }
 
 }  // namespace pullback

@@ -1,6 +1,9 @@
 #pragma once
 // Spins its object about the world's vertical axis at 100 degrees per
-// second; its tilt (x and z) stays as it was at Begin.
+// second; its tilt (x and z) stays as it was at Begin. A spin is only seen:
+// far from the focus (World::IsFar) the angle runs on but is not applied
+// until the object comes near again, so what is near turns exactly as if it
+// had spun all along.
 
 #include "platform/core/Behaviour.h"
 
@@ -12,7 +15,11 @@ class Rotate : public pb::Behaviour {
 
     void Begin() override;
     void Tick() override;
+    void Deactivate() override;
     static void Declare(pb::Declaration<Rotate>&) {}
+
+  private:
+    bool held_ = false;  // `angle` waits to be applied
 };
 
 }  // namespace pullback

@@ -280,6 +280,12 @@ void SceneBuilder::ReadSettings(const json& value, SceneSettings& settings, Fiel
             FieldCodec<Vec3>::Load(v, settings.gravity, ctx);
         } else if (key == "sky") {
             FieldCodec<std::string>::Load(v, settings.sky, ctx);
+        } else if (key == "awakeRange") {
+            FieldCodec<float>::Load(v, settings.awakeRange, ctx);
+            if (!(settings.awakeRange >= 0)) {
+                ctx.Error("the awake range must be 0 (none) or a distance");
+                settings.awakeRange = 0;
+            }
         } else {
             ctx.Error("unknown setting \"" + key + "\"");
         }

@@ -18,6 +18,11 @@ struct SceneSettings {
     std::string sky;
     // Pivot of the world-bend effect; empty means no bend.
     Ref<SceneObject> bendPivot;
+    // Objects farther than this from the focus are far (World::IsFar): what
+    // only shows may hold still there. 0: nothing is far. The game names the
+    // focus (the camera).
+    float awakeRange = 0;
+    Ref<SceneObject> focus;
 };
 
 }  // namespace pb

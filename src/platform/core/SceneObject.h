@@ -169,6 +169,10 @@ class SceneObject {
     std::uint64_t serial_ = 0;
     BoxCollider* colliders_ = nullptr;  // its colliders known to physics, a list
     std::uint32_t moveMark_ = 0;        // physics' move epoch when last marked moved
+    // World::IsFar's copy of the world position, good while moveMark_ stays farMark_.
+    mutable bool farKnown_ = false;
+    mutable std::uint32_t farMark_ = 0;
+    mutable Vec3 farPosition_;
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_{1, 1, 1};

@@ -67,6 +67,12 @@ class World {
     float timeScale() const { return timeScale_; }
     void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
 
+    // The object and everything below it stand farther from the scene's
+    // focus than its awake range, as the focus stood at the start of this
+    // frame (see docs/architecture.md, "Far from the focus"). Never true
+    // without a range or a focus.
+    bool IsFar(const SceneObject& object) const;
+
     // --- objects
     SceneObject& CreateObject(Name name, SceneObject* parent = nullptr);
     Component& AddComponent(SceneObject& object, const TypeInfo& type);
@@ -185,6 +191,7 @@ class World {
         std::vector<std::pair<const Component*, Component*>> components;
     };
 
+    bool FarFromFocus(const SceneObject& object) const;
     void RunBegins();
     void RunPhysics();
     void RunInput();
@@ -230,6 +237,8 @@ class World {
     bool inPhysics_ = false;
     std::uint64_t frame_ = 0;
     float timeScale_ = 1;
+    bool focusKnown_ = false;
+    Vec3 focusAt_;
     std::uint64_t nextSerial_ = 1;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;    // live + persistent

@@ -57,15 +57,26 @@ void Animation::OnAttach() { JoinFrames(world()); }
 void Animation::OnDetach() { LeaveFrames(world()); }
 
 void Animation::OnLive() {
+    held_ = false;
     clock_.Start(world().frame());
     Apply();
 }
 
-void Animation::OnUnlive() { clock_.Stop(); }
+void Animation::OnUnlive() {
+    clock_.Stop();
+    if (held_) {
+        held_ = false;
+        Apply();
+    }
+}
 
 void Animation::FrameUpdate(double dt) {
     // Time runs from the moment it became live.
     if (!live() || !clock_.Advance(dt, world().frame())) {
+        if (held_ && live() && !world().IsFar(object())) {
+            held_ = false;
+            Apply();  // stopped while far
+        }
         return;
     }
     const double end = length();
@@ -76,7 +87,10 @@ void Animation::FrameUpdate(double dt) {
             clock_.StopAt(end);
         }
     }
-    Apply();
+    held_ = holdWhenFar && world().IsFar(object());
+    if (!held_) {
+        Apply();
+    }
 }
 
 namespace {
@@ -127,7 +141,9 @@ void Animation::Apply() {
 
 void Animation::Declare(Declaration<Animation>& d) {
     d.Field("tracks", &Animation::tracks, "properties animated over time")
-        .Field("loop", &Animation::loop, "starts again at the end");
+        .Field("loop", &Animation::loop, "starts again at the end")
+        .Field("holdWhenFar", &Animation::holdWhenFar,
+               "keeps time but holds the pose while far from the focus: for what only shows");
 }
 
 }  // namespace pb

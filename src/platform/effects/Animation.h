@@ -29,11 +29,15 @@ struct AnimationTrack {
 };
 
 // Plays its tracks from the start whenever it becomes live (enabled or its
-// object shown), once or in a loop.
+// object shown), once or in a loop. With `holdWhenFar`, its clock runs on
+// while its object is far (World::IsFar) but the pose is not applied until
+// the object comes near again (or the animation stops being live), so what
+// is near always stands where it would have stood.
 class Animation : public Component, public World::FrameUpdater {
   public:
     Shared<std::vector<AnimationTrack>> tracks;  // copies share their template's
     bool loop = false;
+    bool holdWhenFar = false;
 
     bool isPlaying() const { return clock_.playing(); }
     double time() const { return clock_.elapsed(); }
@@ -50,6 +54,7 @@ class Animation : public Component, public World::FrameUpdater {
   private:
     void Apply();
     PlayClock clock_;
+    bool held_ = false;  // the pose at the clock's time waits to be applied
 };
 
 }  // namespace pb

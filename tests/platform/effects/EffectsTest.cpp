@@ -2,6 +2,7 @@
 // that play their tracks from the start whenever they become live, and the
 // mesh shatter that answers "Explode".
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
@@ -289,6 +290,105 @@ TEST_F(Animations, ALoopingAnimationStartsOverAtItsEnd) {
         Frames(3 * kFps);  // 4.25 s
         EXPECT_NEAR(o.localPosition().y, loop ? 1 : 4, 1e-4f);
     }
+}
+
+// An animation that holds while far keeps its clock: once near (or no
+// longer live) it stands bit for bit where its twin that never held stands.
+class HeldAnimations : public EffectsTest {
+  protected:
+    HeldAnimations() {
+        focus = &Object("Focus");
+        world->settings().awakeRange = 100;
+        world->settings().focus = focus->ref();
+    }
+    Animation& Bobbing(SceneObject& o, bool loop, bool hold) {
+        Animation& anim = world->AddComponent<Animation>(o);
+        anim.loop = loop;
+        anim.holdWhenFar = hold;
+        anim.tracks = {Track("localPosition", {{0, {0, 0, 500}}, {0.7f, {3, 1, 500}}})};
+        anim.SetEnabled(false);
+        anim.SetEnabled(true);
+        return anim;
+    }
+    static bool SameBits(Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+    SceneObject* focus = nullptr;
+};
+
+TEST_F(HeldAnimations, CatchUpExactlyWhenNearOrNoLongerLive) {
+    enum class Then { ComesNear, IsDisabled, IsHidden };
+    const struct {
+        const char* name;
+        bool loop;
+        Then then;
+    } cases[] = {{"looping, then near", true, Then::ComesNear},
+                 {"once, ended while far, then near", false, Then::ComesNear},
+                 {"looping, disabled while far", true, Then::IsDisabled},
+                 {"looping, hidden while far", true, Then::IsHidden}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        focus->SetPosition({0, 0, 0});
+        SceneObject& held = Object("Held");
+        SceneObject& twin = Object("Twin");
+        Animation& heldAnim = Bobbing(held, c.loop, true);
+        Animation& twinAnim = Bobbing(twin, c.loop, false);
+        Frames(1);  // a first frame counts no time
+        const Vec3 start = held.localPosition();
+        Frames(kFps + 7);
+        EXPECT_TRUE(SameBits(held.localPosition(), start)) << "holds while far";
+        EXPECT_FALSE(SameBits(twin.localPosition(), start)) << "the twin plays on";
+        switch (c.then) {
+            case Then::ComesNear:
+                focus->SetPosition({0, 0, 450});
+                Frames(1);
+                break;
+            case Then::IsDisabled:
+                heldAnim.SetEnabled(false);
+                twinAnim.SetEnabled(false);
+                break;
+            case Then::IsHidden:
+                held.SetActive(false);
+                twin.SetActive(false);
+                break;
+        }
+        EXPECT_TRUE(SameBits(held.localPosition(), twin.localPosition()));
+        Frames(kFps / 3);
+        EXPECT_TRUE(SameBits(held.localPosition(), twin.localPosition()));
+        world->Destroy(held);
+        world->Destroy(twin);
+        Frames(1);
+    }
+}
+
+TEST_F(HeldAnimations, AnObjectWithSomethingNearBelowItIsNotFar) {
+    SceneObject& arm = Object("Arm");
+    arm.SetPosition({0, 0, 500});
+    SceneObject& hand = Object("Hand", &arm);
+    hand.SetLocalPosition({0, 0, -450});  // within reach of the focus
+    Frames(1);
+    EXPECT_FALSE(world->IsFar(arm)) << "its hand is near";
+    EXPECT_FALSE(world->IsFar(hand));
+    hand.SetActive(false);
+    EXPECT_FALSE(world->IsFar(arm)) << "a hidden hand still stands where the arm puts it";
+    hand.SetLocalPosition({0, 0, 0});
+    EXPECT_TRUE(world->IsFar(arm));
+    focus->SetPosition({0, 0, 480});
+    EXPECT_TRUE(world->IsFar(arm)) << "the focus counts as it stood when the frame began";
+    Frames(1);
+    EXPECT_FALSE(world->IsFar(arm));
+}
+
+TEST_F(HeldAnimations, NothingIsFarWithoutARangeOrAFocus) {
+    SceneObject& o = Object("Remote");
+    o.SetPosition({0, 0, 1e6f});
+    Frames(1);
+    EXPECT_TRUE(world->IsFar(o));
+    world->settings().awakeRange = 0;
+    Frames(1);
+    EXPECT_FALSE(world->IsFar(o)) << "no range";
+    world->settings().awakeRange = 100;
+    world->Destroy(*focus);
+    Frames(2);
+    EXPECT_FALSE(world->IsFar(o)) << "the focus is gone";
 }
 
 // ---------------------------------------------------------------- shatter
