@@ -1,11 +1,14 @@
 // What the progress store costs a frame: reads of present keys, a frame with
 // nothing to save, the commit of a typical frame's writes, the worst frames
 // over a long run (checkpoints included) beside SQLite's own checkpointing in
-// the frame, and a frame while another process holds the file locked.
+// the frame and a plain write of the same page, and a frame while another
+// process holds the file locked. Ends with the long run's spreads and lines
+// "check NAME VALUE" for bench/check: frames over 1 ms must be none.
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -14,7 +17,9 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include "platform/core/Log.h"
 #include "platform/store/MemoryProgressStore.h"
@@ -108,71 +113,115 @@ Spread SpreadOf(std::vector<double> times) {
 }
 
 constexpr int kFrames = 10000;
+
+// The long run's spreads, for the summary after the benchmarks.
+struct Summary {
+    Spread ours, inFrame, plain;
+    bool ran = false;
+};
+Summary g_summary;
 // The rest of a frame, untimed. A game's frames are 16 ms apart; commits back to
 // back with no gap at all would measure the kernel's writeback throttling instead.
 constexpr auto kBetweenFrames = std::chrono::microseconds(250);
 
 // The same frames committed the way SQLite does it by default: WAL with
 // synchronous=NORMAL and its automatic checkpoint, which runs inside the commit.
-std::vector<double> CommitsWithCheckpointsInTheFrame(const std::string& path) {
-    sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
-    sqlite3_exec(db,
-                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-                 "CREATE TABLE progress(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
-                 "WITHOUT ROWID;",
-                 nullptr, nullptr, nullptr);
-    sqlite3_stmt* upsert = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO progress(key, value) VALUES(?1, ?2) "
-                       "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                       -1, &upsert, nullptr);
-    std::vector<double> times;
-    times.reserve(kFrames);
-    for (int frame = 1; frame <= kFrames; ++frame) {
-        const auto start = Clock::now();
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        for (const char* key : {"Coin", "Star"}) {
-            sqlite3_bind_text(upsert, 1, key, -1, SQLITE_STATIC);
-            sqlite3_bind_int(upsert, 2, frame);
-            sqlite3_step(upsert);
-            sqlite3_reset(upsert);
-        }
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        times.push_back(Micros(Clock::now() - start));
-        std::this_thread::sleep_for(kBetweenFrames);
+class DefaultSqlite {
+  public:
+    explicit DefaultSqlite(const std::string& path) {
+        sqlite3_open(path.c_str(), &db_);
+        sqlite3_exec(db_,
+                     "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                     "CREATE TABLE progress(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT "
+                     "NULL) WITHOUT ROWID;",
+                     nullptr, nullptr, nullptr);
+        sqlite3_prepare_v2(db_,
+                           "INSERT INTO progress(key, value) VALUES(?1, ?2) "
+                           "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                           -1, &upsert_, nullptr);
     }
-    sqlite3_finalize(upsert);
-    sqlite3_close(db);
-    return times;
-}
+    ~DefaultSqlite() {
+        sqlite3_finalize(upsert_);
+        sqlite3_close(db_);
+    }
+    void Commit(int frame) {
+        sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (const char* key : {"Coin", "Star"}) {
+            sqlite3_bind_text(upsert_, 1, key, -1, SQLITE_STATIC);
+            sqlite3_bind_int(upsert_, 2, frame);
+            sqlite3_step(upsert_);
+            sqlite3_reset(upsert_);
+        }
+        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    }
 
-// 10,000 frames that each save a coin and a star: the store's worst frames
-// beside SQLite's own checkpointing, measured in the same run.
+  private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+};
+
+// What the file system itself costs a frame: the page a commit appends to the
+// log, written with no database and no sync, the log starting over now and then.
+class PlainWrites {
+  public:
+    explicit PlainWrites(const std::string& path)
+        : fd_(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)) {}
+    ~PlainWrites() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    void Write(int frame) {
+        const auto at = static_cast<off_t>(frame % 1000) * static_cast<off_t>(sizeof page_);
+        page_[0] = static_cast<char>(frame);
+        [[maybe_unused]] const ssize_t written = pwrite(fd_, page_, sizeof page_, at);
+    }
+
+  private:
+    int fd_;
+    char page_[4096] = {};
+};
+
+// 10,000 frames that each save a coin and a star. Each frame is committed three
+// ways side by side, so that all three meet the same moments of a shared,
+// loaded machine: by our store, by SQLite with its checkpoints in the frame,
+// and as a plain write of the same page (the file system's own hitches).
 void BM_TenThousandFramesWithCheckpoints(benchmark::State& state) {
     for (auto _ : state) {
         ScratchStore scratch;
-        std::vector<double> store;
+        DefaultSqlite inFrame(scratch.Dir() + "/in-frame.sqlite");
+        PlainWrites plain(scratch.Dir() + "/plain.log");
+        std::vector<double> store, inFrameTimes, plainTimes;
         store.reserve(kFrames);
+        inFrameTimes.reserve(kFrames);
+        plainTimes.reserve(kFrames);
         for (int frame = 1; frame <= kFrames; ++frame) {
-            const auto start = Clock::now();
+            auto start = Clock::now();
             scratch.Store().SetInt("Coin", frame);
             scratch.Store().SetInt("Star", frame);
             scratch.Store().EndFrame();
             store.push_back(Micros(Clock::now() - start));
+            start = Clock::now();
+            inFrame.Commit(frame);
+            inFrameTimes.push_back(Micros(Clock::now() - start));
+            start = Clock::now();
+            plain.Write(frame);
+            plainTimes.push_back(Micros(Clock::now() - start));
             std::this_thread::sleep_for(kBetweenFrames);
         }
         const Spread ours = SpreadOf(store);
-        const Spread inFrame =
-            SpreadOf(CommitsWithCheckpointsInTheFrame(scratch.Dir() + "/in-frame.sqlite"));
+        const Spread sqlite = SpreadOf(inFrameTimes);
+        const Spread file = SpreadOf(plainTimes);
         state.counters["p50_us"] = ours.p50;
         state.counters["p99_us"] = ours.p99;
         state.counters["max_us"] = ours.max;
         state.counters["over_1ms"] = ours.over1ms;
-        state.counters["inframe_p99_us"] = inFrame.p99;
-        state.counters["inframe_max_us"] = inFrame.max;
-        state.counters["inframe_over_1ms"] = inFrame.over1ms;
-        state.counters["max_ratio"] = ours.max / inFrame.max;
+        state.counters["inframe_p99_us"] = sqlite.p99;
+        state.counters["inframe_max_us"] = sqlite.max;
+        state.counters["inframe_over_1ms"] = sqlite.over1ms;
+        state.counters["plain_max_us"] = file.max;
+        state.counters["plain_over_1ms"] = file.over1ms;
+        g_summary = {ours, sqlite, file, true};
     }
 }
 BENCHMARK(BM_TenThousandFramesWithCheckpoints)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -200,4 +249,24 @@ BENCHMARK(BM_SqliteEndFrameWhileLocked)->Iterations(200)->Unit(benchmark::kMicro
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (!g_summary.ran) {
+        return 0;
+    }
+    const Summary& s = g_summary;
+    std::printf(
+        "\nA frame's commit over %d frames, microseconds (p50 / p99 / max, frames over 1 ms)\n",
+        kFrames);
+    auto row = [](const char* what, const Spread& x) {
+        std::printf("  %-36s %8.1f %8.1f %9.1f %6.0f\n", what, x.p50, x.p99, x.max, x.over1ms);
+    };
+    row("our store", s.ours);
+    row("SQLite, checkpoints in the frame", s.inFrame);
+    row("a plain write of the page, no sync", s.plain);
+    std::printf("\ncheck store_frames_over_1ms %.0f\n", s.ours.over1ms);
+    std::printf("check store_p99_commit_ms %.4f\n", s.ours.p99 / 1000);
+    return 0;
+}

@@ -199,16 +199,16 @@ const std::vector<Broadphase::Pair>& Broadphase::FindPairs() {
     keys_.clear();
     // A pair as one key, (smaller id) << idBits | (larger id).
     const int idBits = std::max(1, static_cast<int>(std::bit_width(boxes_.size())));
-    for (std::uint32_t id : moving_) {
-        const Box& box = boxes_[id];
-        if (box.group == kScenery) {
-            continue;
-        }
-        grid_.Query(box.bounds, [&](std::uint32_t other) {
-            std::uint64_t lo = std::min(id, other), hi = std::max(id, other);
-            keys_.push_back(lo << idBits | hi);
-        });
-    }
+    // Along z, so that the lookups read the grid in order on a long road.
+    sweep_.ForEachAlongZ(
+        kScenery,
+        [&](std::uint32_t id, const Aabb& bounds) {
+            grid_.Query(bounds, [&](std::uint32_t other) {
+                std::uint64_t lo = std::min(id, other), hi = std::max(id, other);
+                keys_.push_back(lo << idBits | hi);
+            });
+        },
+        [&](const Aabb& bounds) { grid_.Prefetch(bounds); });
     RadixSort(keys_, scratch_, 2 * idBits);
     const std::uint64_t hiMask = (std::uint64_t{1} << idBits) - 1;
     // The two lists have no pair in common: merge them.

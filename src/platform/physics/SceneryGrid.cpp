@@ -6,16 +6,10 @@
 
 namespace pb {
 
-std::uint32_t SceneryGrid::CellOf(float z) const {
-    const float at = std::floor((z - zMin_) / cellSize_);
-    // Clamped as a float first: a far-off z must not overflow the cast.
-    const float clamped = std::clamp(at, 0.0f, static_cast<float>(cells_ - 1));
-    return static_cast<std::uint32_t>(clamped);
-}
-
 void SceneryGrid::Build(const std::vector<std::uint32_t>& ids, const std::vector<Aabb>& bounds) {
     assert(ids.size() == bounds.size());
-    items_.clear();
+    ids_.clear();
+    cellsOf_.clear();
     cellStart_.clear();
     entries_.clear();
     cells_ = 0;
@@ -36,15 +30,17 @@ void SceneryGrid::Build(const std::vector<std::uint32_t>& ids, const std::vector
     std::nth_element(lengths_.begin(), middle, lengths_.end());
     const float span = zMax_ - zMin_;
     const float most = static_cast<float>(4 * ids.size() + 64);  // bounds the table's size
-    cellSize_ = std::max({2 * *middle, span / most, 1e-3f});
-    cells_ = static_cast<std::uint32_t>(std::min(std::floor(span / cellSize_) + 1, most));
+    const float cellSize = std::max({2 * *middle, span / most, 1e-3f});
+    cells_ = static_cast<std::uint32_t>(std::min(std::floor(span / cellSize) + 1, most));
+    perCell_ = 1 / cellSize;
+    lastCell_ = static_cast<float>(cells_ - 1);
 
-    items_.resize(ids.size());
+    ids_ = ids;
+    cellsOf_.resize(ids.size());
     cellStart_.assign(cells_ + 1, 0);
     for (std::size_t i = 0; i < ids.size(); ++i) {
-        const std::uint32_t first = CellOf(bounds[i].min.z);
-        items_[i] = {bounds[i], ids[i], first};
-        for (std::uint32_t c = first, last = CellOf(bounds[i].max.z); c <= last; ++c) {
+        cellsOf_[i] = {CellOf(bounds[i].min.z), CellOf(bounds[i].max.z)};
+        for (std::uint32_t c = cellsOf_[i].first; c <= cellsOf_[i].last; ++c) {
             ++cellStart_[c + 1];
         }
     }
@@ -53,10 +49,9 @@ void SceneryGrid::Build(const std::vector<std::uint32_t>& ids, const std::vector
     }
     entries_.resize(cellStart_[cells_]);
     // Fill from the back of each cell's range, then the starts are right again.
-    for (std::size_t i = items_.size(); i-- > 0;) {
-        for (std::uint32_t c = items_[i].firstCell, last = CellOf(items_[i].bounds.max.z);
-             c <= last; ++c) {
-            entries_[--cellStart_[c + 1]] = static_cast<std::uint32_t>(i);
+    for (std::size_t i = ids.size(); i-- > 0;) {
+        for (std::uint32_t c = cellsOf_[i].first; c <= cellsOf_[i].last; ++c) {
+            entries_[--cellStart_[c + 1]] = {bounds[i], ids[i], cellsOf_[i].first};
         }
     }
     // After the fill cellStart_[c + 1] holds cell c's start: shift down.
@@ -69,16 +64,35 @@ void SceneryGrid::Build(const std::vector<std::uint32_t>& ids, const std::vector
 void SceneryGrid::Reserve(std::size_t boxes) {
     constexpr std::size_t kRoadLong = 2;
     const std::size_t cells = 4 * boxes + 64 + 1;  // Build's bound on the cells
-    items_.reserve(boxes);
+    ids_.reserve(boxes);
+    cellsOf_.reserve(boxes);
     lengths_.reserve(boxes);
     cellStart_.reserve(cells);
     entries_.reserve(2 * boxes + kRoadLong * cells);
 }
 
+void SceneryGrid::Remove(std::size_t index) {
+    const std::uint32_t id = ids_[index];
+    ids_[index] = kDead;
+    for (std::uint32_t c = cellsOf_[index].first; c <= cellsOf_[index].last; ++c) {
+        for (std::uint32_t e = cellStart_[c]; e < cellStart_[c + 1]; ++e) {
+            if (entries_[e].id == id) {
+                entries_[e].id = kDead;
+                break;
+            }
+        }
+    }
+}
+
 void SceneryGrid::Renumber(const std::vector<std::uint32_t>& newIdOf) {
-    for (Item& item : items_) {
-        if (item.id != kDead) {
-            item.id = newIdOf[item.id];
+    for (std::uint32_t& id : ids_) {
+        if (id != kDead) {
+            id = newIdOf[id];
+        }
+    }
+    for (Entry& entry : entries_) {
+        if (entry.id != kDead) {
+            entry.id = newIdOf[entry.id];
         }
     }
 }

@@ -56,6 +56,34 @@ class SweepAndPrune {
     // axes, as (smaller id, larger id), sorted. Valid until the next call.
     const std::vector<Pair>& FindPairs();
 
+    // After FindPairs: visit(id, bounds) for every box not of `skipped`, by
+    // lowest z, so that lookups elsewhere along the road go in order too;
+    // ahead(bounds) is told of the box a few visits before it comes, for
+    // a lookup to start fetching its memory.
+    template <class Visit, class Ahead>
+    void ForEachAlongZ(std::uint32_t skipped, Visit visit, Ahead ahead) const {
+        constexpr int kLead = 4;
+        const std::size_t n = spans_.size();
+        std::size_t next = 0;
+        auto tellNext = [&] {
+            while (next < n && rests_[next].group == skipped) {
+                ++next;
+            }
+            if (next < n) {
+                ahead(BoundsAt(next++));
+            }
+        };
+        for (int k = 0; k < kLead; ++k) {
+            tellNext();
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            if (rests_[i].group != skipped) {
+                tellNext();
+                visit(rests_[i].id, BoundsAt(i));
+            }
+        }
+    }
+
   private:
     // The sort key and the sweep read only z, kept apart from the rest so
     // the passes over every box stream through as little memory as possible.
@@ -80,6 +108,10 @@ class SweepAndPrune {
     bool Before(std::size_t i, std::size_t j) const {
         return spans_[i].minZ < spans_[j].minZ ||
                (spans_[i].minZ == spans_[j].minZ && rests_[i].id < rests_[j].id);
+    }
+    Aabb BoundsAt(std::size_t i) const {
+        const Rest& r = rests_[i];
+        return {{r.minX, r.minY, spans_[i].minZ}, {r.maxX, r.maxY, spans_[i].maxZ}};
     }
     static Entry MakeEntry(std::uint32_t slot, std::uint32_t id, const Aabb& bounds,
                            std::uint32_t group);
