@@ -354,6 +354,8 @@ void PlayerCar::Declare(pb::Declaration<PlayerCar>& d) {
     d.Field("Player", &PlayerCar::Player, "the object the pull moves: the car or its carrier")
         .Field("CARS", &PlayerCar::CARS, "car bodies; the one at saved Item is shown")
         .Field("MaxForcePower", &PlayerCar::MaxForcePower, "force above which a pull adds none")
+        .Field("reviveLane", &PlayerCar::reviveLane,
+               "x and y of the lane a revived car goes back to")
         .Field("spaceparticle", &PlayerCar::spaceparticle, "boost trail effect")
         .Field("tyreparticle", &PlayerCar::tyreparticle, "two tyre smoke effects")
         .Field("boostparticle", &PlayerCar::boostparticle, "two boost flame objects")

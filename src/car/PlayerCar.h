@@ -23,6 +23,7 @@ class PlayerCar : public pb::Behaviour {
     pb::Ref<pb::SceneObject> Player;
     std::vector<pb::Ref<pb::SceneObject>> CARS;
     float MaxForcePower = 7000;
+    pb::Vec2 reviveLane;  // x and y a revived car is put back at
     pb::Ref<pb::ParticleEffect> spaceparticle;
     std::vector<pb::Ref<pb::ParticleEffect>> tyreparticle;
     std::vector<pb::Ref<pb::SceneObject>> boostparticle;

@@ -30,9 +30,7 @@ using carsteps::SwitchCamera;
 using widgets::SetNumber;
 using widgets::Show;
 
-// A revived car starts on the lane, this far before the crash.
-constexpr float kReviveX = 1.17f;
-constexpr float kReviveY = -3.62f;
+// A revived car starts on its lane, this far before the crash.
 constexpr float kReviveBack = 30;
 // Under the roll-back speed, so a car slowed by a barrier rolls back.
 constexpr pb::Vec3 kAfterBarrier{0, 0, 8};
@@ -74,7 +72,8 @@ void EngineStop() {
 
 void RevivePosition(const PlayerCar& car) {
     if (GameManager* gm = GameManager::instance.get()) {
-        gm->resetPos = {kReviveX, kReviveY, car.object().position().z - kReviveBack};
+        gm->resetPos = {car.reviveLane.x, car.reviveLane.y,
+                        car.object().position().z - kReviveBack};
     }
 }
 

@@ -9,14 +9,6 @@
 
 namespace pullback {
 
-namespace {
-// Chunk copies sit at this lateral and vertical offset, this far apart; the
-// chunk templates are built to these numbers.
-constexpr float kChunkX = 10.0f;
-constexpr float kChunkY = -1.6f;
-constexpr float kChunkSpacing = 1589.5f;
-}  // namespace
-
 void GroundControl::Init() {
     // Room for more chunks than a level has, so that laying the road in the
     // scene's first frame takes no memory.
@@ -55,8 +47,9 @@ void GroundControl::Spawner() {
         // Where the template stands now, so resetGame can undo what recycle moved.
         defaultGroundPosList.push_back(source->position());
         grounds.push_back(chunk.root);
-        world().Instantiate(*source, {kChunkX, kChunkY, FirstPos}, pb::Quat::Identity());
-        FirstPos += kChunkSpacing;
+        world().Instantiate(*source, {chunkOffset.x, chunkOffset.y, FirstPos},
+                            pb::Quat::Identity());
+        FirstPos += chunkSpacing;
     }
 }
 
@@ -94,8 +87,19 @@ void GroundControl::resetGame() {
     Begin();
 }
 
+void GroundControl::Validate(std::vector<std::string>& problems) const {
+    if (!(chunkSpacing > 0)) {
+        problems.push_back(
+            "chunkSpacing must be above 0, or the chunks of a level lie on one another");
+    }
+}
+
 void GroundControl::Declare(pb::Declaration<GroundControl>& d) {
-    d.Op("recycle", &GroundControl::recycle).Op("resetGame", &GroundControl::resetGame);
+    d.Field("chunkOffset", &GroundControl::chunkOffset, "x and y of every chunk copy")
+        .Field("chunkSpacing", &GroundControl::chunkSpacing,
+               "units from one chunk copy to the next along +z")
+        .Op("recycle", &GroundControl::recycle)
+        .Op("resetGame", &GroundControl::resetGame);
 }
 
 }  // namespace pullback

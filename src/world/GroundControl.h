@@ -2,6 +2,7 @@
 // Lays the level's road: a copy of each chunk template, end to end along +z.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/core/Behaviour.h"
@@ -12,6 +13,10 @@ enum class Route : std::int32_t { Unknown = 0, Straight = 1, Left = 2, Right = 3
 
 class GroundControl : public pb::Behaviour {
   public:
+    // Scene data: where the copies go. The chunk templates are built to these numbers.
+    pb::Vec2 chunkOffset;    // x and y of every copy
+    float chunkSpacing = 0;  // from one copy to the next along +z
+
     std::vector<pb::Ref<pb::SceneObject>> defaultGroundList;
     // Each listed template's position at the moment Spawner listed it, one per
     // defaultGroundList entry: resetGame puts templates moved by recycle back.
@@ -26,6 +31,7 @@ class GroundControl : public pb::Behaviour {
     Route nextRoute() const { return next; }
     float firstPos() const { return FirstPos; }
     static void Declare(pb::Declaration<GroundControl>& d);
+    void Validate(std::vector<std::string>& problems) const override;
 
   private:
     void Spawner();

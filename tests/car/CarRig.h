@@ -224,6 +224,7 @@ class CarRig : public GameFixture {
         carBox = &Add<pb::BoxCollider>(*carObj);
         carBox->size = {2, 1.2f, 4};
         car = &Add<PlayerCar>(*carObj);
+        car->reviveLane = {kCarStart.x, kCarStart.y};
         explosion = Effect("Explosion", carObj);
         hitFx = Effect("HitParticle", carObj);
         mud = Effect("Mud", carObj);

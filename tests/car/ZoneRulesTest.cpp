@@ -278,6 +278,13 @@ TEST_F(CarZoneRules, SecondHazardBeforeTheCarIsOutKeepsTheFirstReviveAndPanels) 
     EXPECT_FALSE(carObj->activeSelf());
 }
 
+TEST_F(CarZoneRules, ReviveGoesBackToTheLaneTheSceneGivesTheCar) {
+    Running(1);
+    car->reviveLane = {-4.5f, -1};
+    Enter(Hazard("emptyspace", "Gap"));
+    EXPECT_EQ(gm->resetPos, (pb::Vec3{-4.5f, -1, 220}));
+}
+
 TEST_F(CarZoneRules, HurdleMetOnTheRoadStopsTheCarAgainstIt) {
     StartRun();
     body->velocity = kRunning;

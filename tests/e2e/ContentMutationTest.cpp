@@ -82,6 +82,8 @@ TEST_F(ContentMutation, ContentThatWouldLeaveThePlayerStuckIsRefused) {
          R"("name": "Ground")", "an object named \"WholeGroundCollider\" with a BoxCollider"},
         {"no car", "parts/car.json", R"("tag": "Car")", R"("tag": "Untagged")",
          "an object tagged \"Car\" with a PlayerCar"},
+        {"chunks without a spacing", "parts/managers.json", R"(, "chunkSpacing": 1589.5)", "",
+         "chunkSpacing must be above 0"},
         {"no boot", "boot.scene.json", R"({"type": "Loading"})", R"({"type": "Mesh"})",
          "boot.scene.json: : the game needs a Loading behaviour"},
     };

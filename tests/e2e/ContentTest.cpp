@@ -16,11 +16,13 @@
 #include "boot/Scenes.h"
 #include "boot/Sounds.h"
 #include "boot/Tags.h"
+#include "car/PlayerCar.h"
 #include "platform/content/SceneList.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsBody.h"
 #include "support/CaseName.h"
 #include "support/GameFixture.h"
+#include "world/GroundControl.h"
 #include "world/LevelManager.h"
 #include "world/ObjectRotate.h"
 #include "world/PerfectShot.h"
@@ -33,7 +35,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kContent = PULLBACK_CONTENT_DIR;
-constexpr float kChunkLength = 1589.5f;
 
 nlohmann::json ReadJson(const fs::path& file) {
     std::ifstream in(file);
@@ -232,6 +233,11 @@ TEST_P(PlaySceneContentTest, EveryLevelEndsAtTheFinishChunkOverTheGround) {
         longest = std::max(longest, chunks.size());
     }
 
+    const pb::SceneObject* layer = world.Find("GroundControl");
+    ASSERT_NE(layer, nullptr);
+    const GroundControl* road = layer->Get<GroundControl>();
+    ASSERT_NE(road, nullptr);
+
     const pb::SceneObject* ground = world.Find("WholeGroundCollider");
     ASSERT_NE(ground, nullptr);
     const pb::BoxCollider* floor = ground->Get<pb::BoxCollider>();
@@ -239,7 +245,7 @@ TEST_P(PlaySceneContentTest, EveryLevelEndsAtTheFinishChunkOverTheGround) {
     EXPECT_FALSE(floor->isTrigger()) << "the level chest lands on it";
     const float z = ground->position().z + floor->center.z;
     EXPECT_LE(z - floor->size.z / 2, 0.0f);
-    EXPECT_GE(z + floor->size.z / 2, static_cast<float>(longest) * kChunkLength)
+    EXPECT_GE(z + floor->size.z / 2, static_cast<float>(longest) * road->chunkSpacing)
         << "the floor must reach the end of the longest level";
     EXPECT_NEAR(ground->position().y + floor->center.y + floor->size.y / 2, -4.22f, 1e-3f)
         << "its top is where the car's wheels rest";
@@ -248,6 +254,11 @@ TEST_P(PlaySceneContentTest, EveryLevelEndsAtTheFinishChunkOverTheGround) {
     ASSERT_NE(car, nullptr);
     EXPECT_NEAR(car->position().x, 1.17f, 1e-4f);
     EXPECT_NEAR(car->position().y, -3.62f, 1e-4f);
+    const PlayerCar* driver = car->Get<PlayerCar>();
+    ASSERT_NE(driver, nullptr);
+    // A revived car goes back to the lane it starts on.
+    EXPECT_NEAR(driver->reviveLane.x, car->position().x, 1e-4f);
+    EXPECT_NEAR(driver->reviveLane.y, car->position().y, 1e-4f);
     EXPECT_NE(world.FindWithTag("MainCamera"), nullptr);
 }
 
