@@ -1,10 +1,10 @@
 #include "screens/SpinWheel.h"
 
-#include <cmath>
 #include <string>
 
 #include "ads/AdsManager.h"
 #include "platform/content/Declaration.h"
+#include "platform/core/Math.h"
 #include "platform/core/World.h"
 #include "screens/ScreenSteps.h"
 #include "screens/UI_Handler.h"
@@ -19,15 +19,6 @@ using widgets::Show;
 constexpr int kFewestTurns = 2;
 constexpr int kMostTurns = 3;
 constexpr double kSecondsPerTurn = 5;
-
-// The platform reports an angle in [0, 360).
-float WrapDegrees(float a) {
-    float w = std::fmod(a, 360.0f);
-    if (w < 0) {
-        w += 360.0f;
-    }
-    return w >= 360.0f ? 0.0f : w;
-}
 
 }  // namespace
 
@@ -67,7 +58,7 @@ pb::Sequence SpinWheel::SpinTheWheel(double time, float maxAngle) {
     spinning = true;
     double timer = 0;
     pb::SceneObject& wheel = object();
-    const float startAngle = WrapDegrees(wheel.localEulerAngles().z);
+    const float startAngle = pb::WrapDegrees(wheel.localEulerAngles().z);
     // The start is taken off so that the turn ends on the drawn segment
     // whatever angle the last spin left the wheel at.
     maxAngle -= startAngle;

@@ -16,6 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 using Trace = pullback::test::GameTrace;
+using pullback::test::ExpectCompleteRun;
 using pullback::test::OnLevelStartingWith;
 using pullback::test::ReadFile;
 
@@ -39,13 +40,6 @@ Trace Play(const std::vector<std::string>& scripts, const std::string& prefix = 
         text += ReadFile(kScripts / s) + "\n";
     }
     return pullback::test::PlayScript(text, options);
-}
-
-void ExpectCompleteRun(const Trace& t) {
-    ASSERT_EQ(t.code, 0) << t.err;
-    ASSERT_FALSE(t.lines.empty());
-    ASSERT_EQ(t.End()["type"], "end") << t.End().dump();
-    EXPECT_EQ(t.Find("log", "level", "error"), -1) << t.err;
 }
 
 auto Ad(const std::string& what) {

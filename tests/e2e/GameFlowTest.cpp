@@ -21,6 +21,7 @@ const fs::path kScripts = fs::path(PULLBACK_CONTENT_DIR) / ".." / "tests" / "e2e
 // Where the finish chunk parks the car: chunk 1 at z 1589.5, its win point 340 further.
 constexpr double kWinZ = 1589.5 + 340;
 
+using pullback::test::ExpectCompleteRun;
 using pullback::test::OnLevelStartingWith;
 using pullback::test::ReadFile;
 
@@ -60,14 +61,6 @@ class GameFlowTest : public ::testing::Test {
         return pullback::test::PlayScript(text, args);
     }
 };
-
-// The script ran to its end and the trace closed with the end line.
-void ExpectCompleteRun(const Trace& t) {
-    ASSERT_EQ(t.code, 0) << t.err;
-    ASSERT_FALSE(t.lines.empty());
-    ASSERT_EQ(t.End()["type"], "end") << t.End().dump();
-    EXPECT_EQ(t.Find("log", "level", "error"), -1) << t.err;
-}
 
 TEST_F(GameFlowTest, FirstLaunchGoesToTheTutorialAndOnePullLaunchesTheCar) {
     const Trace t = Play({"first_launch.txt"});

@@ -107,4 +107,12 @@ inline std::string OnLevelStartingWith(const std::string& chunk) {
     return "";
 }
 
+// The script ran to its end and the trace closed with the end line, no error logged.
+inline void ExpectCompleteRun(const GameTrace& t) {
+    ASSERT_EQ(t.code, 0) << t.err;
+    ASSERT_FALSE(t.lines.empty());
+    ASSERT_EQ(t.End()["type"], "end") << t.End().dump();
+    EXPECT_EQ(t.Find("log", "level", "error"), -1) << t.err;
+}
+
 }  // namespace pullback::test

@@ -2,8 +2,7 @@
 
 namespace pb {
 
-namespace {
-float Wrap360(float deg) {
+float WrapDegrees(float deg) {
     float r = std::fmod(deg, 360.0f);
     if (r < 0) {
         r += 360.0f;
@@ -11,7 +10,6 @@ float Wrap360(float deg) {
     // fmod can round a tiny negative up to exactly 360.
     return r >= 360.0f ? 0.0f : r;
 }
-}  // namespace
 
 Vec3 Quat::ToEuler() const {
     constexpr float kDeg = 57.29577951308232f;
@@ -43,7 +41,7 @@ Vec3 Quat::ToEuler() const {
         ey = std::atan2(-m20, m00);
         ez = 0;
     }
-    return {Wrap360(ex * kDeg), Wrap360(ey * kDeg), Wrap360(ez * kDeg)};
+    return {WrapDegrees(ex * kDeg), WrapDegrees(ey * kDeg), WrapDegrees(ez * kDeg)};
 }
 
 }  // namespace pb

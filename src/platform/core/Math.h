@@ -41,6 +41,8 @@ inline Vec3 Normalized(Vec3 a) {
 }
 inline float Clamp01(float t) { return t < 0 ? 0 : (t > 1 ? 1 : t); }
 inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+// An angle in degrees brought into [0, 360), as the platform reports angles.
+float WrapDegrees(float deg);
 inline Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * Clamp01(t); }
 // Moves from `from` towards `to` by at most `maxStep`, never overshooting.
 inline Vec3 MoveTowards(Vec3 from, Vec3 to, float maxStep) {
