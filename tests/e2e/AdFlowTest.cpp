@@ -19,18 +19,10 @@ using Trace = pullback::test::GameTrace;
 using pullback::test::ExpectCompleteRun;
 using pullback::test::OnLevelStartingWith;
 using pullback::test::ReadFile;
+using pullback::test::Set;
+using pullback::test::Ui;
 
 const fs::path kScripts = fs::path(PULLBACK_CONTENT_DIR) / ".." / "tests" / "e2e" / "scripts";
-
-auto Set(const std::string& key, int value) {
-    return
-        [=](const Json& l) { return l["type"] == "set" && l["key"] == key && l["value"] == value; };
-}
-auto Ui(const std::string& path, bool active) {
-    return [=](const Json& l) {
-        return l["type"] == "ui" && l["path"] == path && l["active"] == active;
-    };
-}
 
 // The scripts one after another after `prefix`, on a fresh store; `options` such as --ad.
 Trace Play(const std::vector<std::string>& scripts, const std::string& prefix = "",

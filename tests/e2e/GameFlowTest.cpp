@@ -24,19 +24,11 @@ constexpr double kWinZ = 1589.5 + 340;
 using pullback::test::ExpectCompleteRun;
 using pullback::test::OnLevelStartingWith;
 using pullback::test::ReadFile;
+using pullback::test::Set;
+using pullback::test::Ui;
 
 // One run's trace, line by line.
 using Trace = pullback::test::GameTrace;
-
-auto Set(const std::string& key, int value) {
-    return
-        [=](const Json& l) { return l["type"] == "set" && l["key"] == key && l["value"] == value; };
-}
-auto Ui(const std::string& path, bool active) {
-    return [=](const Json& l) {
-        return l["type"] == "ui" && l["path"] == path && l["active"] == active;
-    };
-}
 
 auto SoundStart(const std::string& name) {
     return [=](const Json& l) {

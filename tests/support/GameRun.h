@@ -107,6 +107,19 @@ inline std::string OnLevelStartingWith(const std::string& chunk) {
     return "";
 }
 
+// Matchers for Find: the store set `key` to `value`; the interface object at `path` shown or
+// hidden.
+inline auto Set(const std::string& key, int value) {
+    return [=](const GameTrace::Json& l) {
+        return l["type"] == "set" && l["key"] == key && l["value"] == value;
+    };
+}
+inline auto Ui(const std::string& path, bool active) {
+    return [=](const GameTrace::Json& l) {
+        return l["type"] == "ui" && l["path"] == path && l["active"] == active;
+    };
+}
+
 // The script ran to its end and the trace closed with the end line, no error logged.
 inline void ExpectCompleteRun(const GameTrace& t) {
     ASSERT_EQ(t.code, 0) << t.err;
