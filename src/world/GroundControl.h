@@ -25,7 +25,6 @@ class GroundControl : public pb::Behaviour {
 
     void Init() override;
     void Begin() override;
-    void Tick() override {}
     void recycle();
     void resetGame();
     Route nextRoute() const { return next; }

@@ -19,6 +19,11 @@ class ComponentRegistry {
         info.name = std::move(name);
         info.cppType = typeid(T);
         info.isBehaviour = std::is_base_of_v<Behaviour, T>;
+        if constexpr (std::is_base_of_v<Behaviour, T>) {
+            using Hook = void (Behaviour::*)();
+            info.ticks = !std::is_same_v<decltype(&T::Tick), Hook>;
+            info.physicsTicks = !std::is_same_v<decltype(&T::PhysicsTick), Hook>;
+        }
         info.size = sizeof(T);
         info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
         info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };

@@ -49,6 +49,10 @@ struct TypeInfo {
     std::string name;
     std::type_index cppType = typeid(void);
     bool isBehaviour = false;
+    // A behaviour with a Tick or PhysicsTick of its own: the world calls
+    // only those (the others' are Behaviour's empty ones).
+    bool ticks = false;
+    bool physicsTicks = false;
     std::size_t size = 0;  // of the C++ object, for the memory a copy of a template takes
     std::function<std::unique_ptr<Component>()> create;
     std::function<bool(const Component&)> isInstance;

@@ -32,6 +32,9 @@ World::World(const ComponentRegistry& registry, const Log& log, WorldServices se
     destroyQueue_.reserve(256);
     delayedDestroys_.reserve(64);
     behaviours_.reserve(1024);
+    unbegun_.reserve(1024);
+    tickers_.reserve(1024);
+    physicsTickers_.reserve(1024);
     // Effects join the frame updates when they start playing.
     updaters_.reserve(1024);
     // A finger drag queues an event every frame; the two queues swap.
@@ -87,7 +90,15 @@ void World::AttachComponent(SceneObject& object, std::unique_ptr<Component> comp
     c.serial_ = nextSerial_++;
     object.components_.push_back(std::move(component));
     if (type.isBehaviour && !object.isTemplate_) {
-        behaviours_.push_back(static_cast<Behaviour*>(&c));
+        auto* b = static_cast<Behaviour*>(&c);
+        behaviours_.push_back(b);
+        unbegun_.push_back(b);
+        if (type.ticks) {
+            tickers_.push_back(b);
+        }
+        if (type.physicsTicks) {
+            physicsTickers_.push_back(b);
+        }
     }
     c.OnAttach();
 }
@@ -411,7 +422,11 @@ void World::CompactLists() {
         return;
     }
     listsDirty_ = false;
-    std::erase_if(behaviours_, [](const Behaviour* b) { return b->object_->freed_; });
+    const auto freed = [](const Behaviour* b) { return b->object_->freed_; };
+    std::erase_if(behaviours_, freed);
+    std::erase_if(unbegun_, freed);
+    std::erase_if(tickers_, freed);
+    std::erase_if(physicsTickers_, freed);
     std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return o->freed_; });
     std::erase_if(templates_, [](const std::unique_ptr<SceneObject>& o) { return o->freed_; });
 }
@@ -496,6 +511,8 @@ void World::ReserveForPlay() {
     std::size_t objects = 0;
     std::size_t components = 0;
     std::size_t behaviours = 0;
+    std::size_t tickers = 0;
+    std::size_t physicsTickers = 0;
     std::size_t updaters = 0;
     std::size_t colliders = 0;
     for (const auto& t : templates_) {
@@ -512,6 +529,8 @@ void World::ReserveForPlay() {
             ++components;
             one.Add(c->type().size);
             behaviours += c->type().isBehaviour ? 1 : 0;
+            tickers += c->type().ticks ? 1 : 0;
+            physicsTickers += c->type().physicsTicks ? 1 : 0;
             updaters += dynamic_cast<const FrameUpdater*>(c.get()) != nullptr ? 1 : 0;
             colliders += dynamic_cast<const BoxCollider*>(c.get()) != nullptr ? 1 : 0;
         }
@@ -526,6 +545,9 @@ void World::ReserveForPlay() {
     SlotPool::Reserve(want);
     objects_.reserve(objects_.size() + objects * kCopies + kSpare);
     behaviours_.reserve(behaviours_.size() + behaviours * kCopies + kSpare);
+    unbegun_.reserve(unbegun_.size() + behaviours * kCopies + kSpare);
+    tickers_.reserve(tickers_.size() + tickers * kCopies + kSpare);
+    physicsTickers_.reserve(physicsTickers_.size() + physicsTickers * kCopies + kSpare);
     updaters_.reserve(updaters_.size() + updaters * kCopies + kSpare);
     handles_->Reserve(handles_->size() + (objects + components) * kCopies + kSpare);
     physics_->Reserve(physics_->liveColliders() + colliders * kCopies + kSpare);
@@ -535,11 +557,37 @@ void World::ReserveForPlay() {
 
 // ---------------------------------------------------------------- frame updaters
 
-void World::RemoveFrameUpdater(FrameUpdater* updater) {
-    auto it = std::find(updaters_.begin(), updaters_.end(), updater);
-    if (it != updaters_.end()) {
-        *it = nullptr;
-        updatersDirty_ = true;
+void World::FrameUpdater::JoinFramesInPlace(const Component& self) {
+    self.world().AddFrameUpdater(*this, self.serial_);
+}
+
+void World::AddFrameUpdater(FrameUpdater& updater, std::uint64_t order) {
+    if (updater.inFrames_) {
+        return;
+    }
+    updater.inFrames_ = true;
+    auto at = std::upper_bound(updaters_.begin(), updaters_.end(), order,
+                               [](std::uint64_t o, const UpdaterSlot& s) { return o < s.order; });
+    const auto index = static_cast<std::size_t>(at - updaters_.begin());
+    updaters_.insert(at, {order, &updater});
+    // One that joins behind the running one waits for the next frame, as it
+    // would have had nothing to do in this one.
+    if (inUpdaters_ && index <= updating_) {
+        ++updating_;
+    }
+}
+
+void World::RemoveFrameUpdater(FrameUpdater& updater) {
+    if (!updater.inFrames_) {
+        return;
+    }
+    updater.inFrames_ = false;
+    for (auto& slot : updaters_) {
+        if (slot.updater == &updater) {
+            slot.updater = nullptr;
+            updatersDirty_ = true;
+            return;
+        }
     }
 }
 
@@ -588,13 +636,19 @@ bool World::FarFromFocus(const SceneObject& object) const {
 }
 
 void World::RunBegins() {
-    const std::size_t n = behaviours_.size();
+    // Those made by a Begin wait for the next frame.
+    const std::size_t n = unbegun_.size();
+    bool begunAny = false;
     for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
+        Behaviour* b = unbegun_[i];
         if (!b->begun_ && b->live() && !b->object_->freed_) {
             b->begun_ = true;
+            begunAny = true;
             b->Begin();
         }
+    }
+    if (begunAny) {
+        std::erase_if(unbegun_, [](const Behaviour* b) { return b->begun_; });
     }
 }
 
@@ -606,9 +660,9 @@ void World::RunPhysics() {
         physicsAccumulator_ -= h;
         ++steps;
         inPhysics_ = true;
-        const std::size_t n = behaviours_.size();
+        const std::size_t n = physicsTickers_.size();
         for (std::size_t i = 0; i < n; ++i) {
-            Behaviour* b = behaviours_[i];
+            Behaviour* b = physicsTickers_[i];
             // Not before its Begin: one made during this frame waits for the next.
             if (b->begun_ && b->live() && !b->object_->freed_) {
                 b->PhysicsTick();
@@ -631,21 +685,23 @@ void World::RunInput() {
 }
 
 void World::RunTicks() {
-    const std::size_t n = behaviours_.size();
+    const std::size_t n = tickers_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
+        Behaviour* b = tickers_[i];
         if (b->begun_ && b->live() && !b->object_->freed_) {
             b->Tick();
         }
     }
-    for (std::size_t i = 0; i < updaters_.size(); ++i) {
-        if (updaters_[i] != nullptr) {
-            updaters_[i]->FrameUpdate(deltaTime_);
+    inUpdaters_ = true;
+    for (updating_ = 0; updating_ < updaters_.size(); ++updating_) {
+        if (FrameUpdater* updater = updaters_[updating_].updater) {
+            updater->FrameUpdate(deltaTime_);
         }
     }
+    inUpdaters_ = false;
     if (updatersDirty_) {
         updatersDirty_ = false;
-        std::erase(updaters_, nullptr);
+        std::erase_if(updaters_, [](const UpdaterSlot& s) { return s.updater == nullptr; });
     }
 }
 

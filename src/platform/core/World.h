@@ -159,16 +159,28 @@ class World {
     std::size_t runningSequences() const { return scheduler_.runningSequences(); }
 
     // Engine components that need a per-frame update, after the ticks, join
-    // the world's frames from OnAttach and leave them from OnDetach (or join
-    // only while they have work, as a particle burst does).
+    // the world's frames only while they have work (a sound or a burst
+    // playing, an animation running) and leave them when it is done and from
+    // OnDetach: an idle one costs a frame nothing.
     class FrameUpdater {
       public:
         virtual ~FrameUpdater() = default;
         virtual void FrameUpdate(double dt) = 0;
 
       protected:
-        void JoinFrames(World& world) { world.updaters_.push_back(this); }
-        void LeaveFrames(World& world) { world.RemoveFrameUpdater(this); }
+        // Runs after the updaters that joined before it. Joining again while
+        // in does nothing.
+        void JoinFrames(World& world) { world.AddFrameUpdater(*this, world.nextSerial_); }
+        // Runs where it would have run had it stayed in since its component
+        // was made: updaters that come and go keep one order among
+        // themselves, whatever the order of their comings.
+        void JoinFramesInPlace(const Component& self);
+        void LeaveFrames(World& world) { world.RemoveFrameUpdater(*this); }
+        bool inFrames() const { return inFrames_; }
+
+      private:
+        friend class World;
+        bool inFrames_ = false;
     };
 
   private:
@@ -201,7 +213,8 @@ class World {
     Scheduler& scheduler() { return scheduler_; }
     // Input events wait for the input phase of the next frame.
     void QueueInput(std::function<void()> event) { inputQueue_.push_back(std::move(event)); }
-    void RemoveFrameUpdater(FrameUpdater* updater);
+    void AddFrameUpdater(FrameUpdater& updater, std::uint64_t order);
+    void RemoveFrameUpdater(FrameUpdater& updater);
     // The enabled switch and activation (SceneObject and Component call these).
     void ObjectActiveChanged(SceneObject& object);
     void ComponentEnabledChanged(Component& component);
@@ -244,12 +257,25 @@ class World {
     std::vector<std::unique_ptr<SceneObject>> objects_;    // live + persistent
     std::vector<std::unique_ptr<SceneObject>> templates_;  // this scene's prototypes
     std::vector<Behaviour*> behaviours_;                   // creation order
+    // In creation order too: those not begun yet, and those with a Tick or
+    // a PhysicsTick of their own (the frame calls no empty hook).
+    std::vector<Behaviour*> unbegun_;
+    std::vector<Behaviour*> tickers_;
+    std::vector<Behaviour*> physicsTickers_;
     std::vector<SceneObject*> destroyQueue_;
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<std::function<void()>> inputQueue_;
     std::vector<std::function<void()>> inputWork_;
     Scheduler scheduler_{*this};
-    std::vector<FrameUpdater*> updaters_;
+    // Sorted by order (a component's serial or the serial count when it
+    // joined); null where one left during this frame.
+    struct UpdaterSlot {
+        std::uint64_t order;
+        FrameUpdater* updater;
+    };
+    std::vector<UpdaterSlot> updaters_;
+    std::size_t updating_ = 0;  // the slot running, while the updaters run
+    bool inUpdaters_ = false;
     CloneScratch clone_;
     bool cloning_ = false;  // clone_ is in use
     bool listsDirty_ = false;

@@ -53,13 +53,25 @@ void Animation::Validate(std::vector<std::string>& problems) const {
     }
 }
 
-void Animation::OnAttach() { JoinFrames(world()); }
 void Animation::OnDetach() { LeaveFrames(world()); }
+
+void Animation::Listen() {
+    const bool wanted = clock_.playing() || held_;
+    if (wanted == inFrames()) {
+        return;
+    }
+    if (wanted) {
+        JoinFramesInPlace(*this);
+    } else {
+        LeaveFrames(world());
+    }
+}
 
 void Animation::OnLive() {
     held_ = false;
     clock_.Start(world().frame());
     Apply();
+    Listen();
 }
 
 void Animation::OnUnlive() {
@@ -68,9 +80,15 @@ void Animation::OnUnlive() {
         held_ = false;
         Apply();
     }
+    Listen();
 }
 
 void Animation::FrameUpdate(double dt) {
+    Step(dt);
+    Listen();
+}
+
+void Animation::Step(double dt) {
     // Time runs from the moment it became live.
     if (!live() || !clock_.Advance(dt, world().frame())) {
         if (held_ && live() && !world().IsFar(object())) {

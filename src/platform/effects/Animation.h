@@ -45,13 +45,16 @@ class Animation : public Component, public World::FrameUpdater {
 
     static void Declare(Declaration<Animation>& d);
     void Validate(std::vector<std::string>& problems) const override;
-    void OnAttach() override;
     void OnDetach() override;
     void OnLive() override;
     void OnUnlive() override;
     void FrameUpdate(double dt) override;
 
   private:
+    // In the world's frame updates only while its clock runs or a pose
+    // waits: most animations are on templates or have ended.
+    void Listen();
+    void Step(double dt);
     void Apply();
     PlayClock clock_;
     bool held_ = false;  // the pose at the clock's time waits to be applied

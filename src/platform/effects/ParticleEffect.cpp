@@ -17,10 +17,9 @@ void ParticleEffect::Stop() {
 
 void ParticleEffect::Listen() {
     const bool wanted = attached_ && clock_.playing();
-    if (wanted == listening_) {
+    if (wanted == inFrames()) {
         return;
     }
-    listening_ = wanted;
     if (wanted) {
         JoinFrames(world());
     } else {

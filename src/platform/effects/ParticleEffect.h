@@ -33,7 +33,6 @@ class ParticleEffect : public Component, public World::FrameUpdater {
     // idle for a burst, and a call per idle effect per frame adds up.
     void Listen();
     bool attached_ = false;
-    bool listening_ = false;
     PlayClock clock_;
     int plays_ = 0;
 };

@@ -16,6 +16,7 @@ void SoundSource::Play() {
         return;
     }
     clock_.Start(world().frame());
+    JoinFramesInPlace(*this);
     world().observer().SoundChanged(*this, true);
 }
 
@@ -24,10 +25,10 @@ void SoundSource::Stop() {
         return;
     }
     clock_.Stop();
+    LeaveFrames(world());
     world().observer().SoundChanged(*this, false);
 }
 
-void SoundSource::OnAttach() { JoinFrames(world()); }
 void SoundSource::OnDetach() { LeaveFrames(world()); }
 
 // Hidden, disabled or destroyed: a front end must not play on for it.

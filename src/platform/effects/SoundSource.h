@@ -39,12 +39,13 @@ class SoundSource : public Component, public World::FrameUpdater {
     const std::string& displayName() const { return label.empty() ? clip.name : label; }
 
     static void Declare(Declaration<SoundSource>& d);
-    void OnAttach() override;
     void OnDetach() override;
     void OnUnlive() override;
     void FrameUpdate(double dt) override;
 
   private:
+    // In the world's frame updates only while playing, in its place among
+    // the others (the order in which sounds that end together stop).
     PlayClock clock_;
 };
 

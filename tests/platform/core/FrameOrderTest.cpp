@@ -134,6 +134,30 @@ TEST_F(FrameOrder, CreatedObjectBeginsNextFrameBeforeItsFirstTick) {
                     "Tick Spawner", "Tick FromInput", "Tick FromPhysics", "Tick FromTick"));
 }
 
+// A kind with no Tick or PhysicsTick of its own, and one with a base's.
+class Quiet : public Behaviour {
+  public:
+    void Begin() override {
+        Probe::journal->push_back({world().frame(), "Begin", object().name()});
+    }
+};
+class HeirOfProbe : public Probe {};
+
+TEST_F(FrameOrder, TicksComeFromAKindsOwnHooksOrItsBasesInCreationOrder) {
+    const TypeInfo& quiet = registry.Register<Quiet>("Quiet");
+    const TypeInfo& heir = registry.Register<HeirOfProbe>("HeirOfProbe");
+    EXPECT_FALSE(quiet.ticks || quiet.physicsTicks) << "Behaviour's empty hooks are not called";
+    EXPECT_TRUE(heir.ticks && heir.physicsTicks) << "Probe's hooks are the heir's";
+    ProbeObject("A");
+    world->AddComponent<Quiet>(Object("Q"));
+    world->AddComponent<HeirOfProbe>(Object("H"));
+    ProbeObject("B");
+    Frames(2);
+    EXPECT_THAT(FrameLines(2), ElementsAre("PhysicsTick A", "PhysicsTick H", "PhysicsTick B",
+                                           "Tick A", "Tick H", "Tick B"));
+    EXPECT_THAT(Only("Begin").size(), 4u);
+}
+
 // Physics steps due at 60 Hz with the default 0.02 s step: 5 steps every 6 frames.
 int StepsDue(int frame) { return 5 * frame / 6 - 5 * (frame - 1) / 6; }
 

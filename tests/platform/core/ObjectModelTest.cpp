@@ -31,7 +31,7 @@ concept QueuesInput = requires(W& w) {
 };
 template <class W>
 concept RegistersFrameUpdaters = requires(W& w, World::FrameUpdater* u) {
-    w.RemoveFrameUpdater(u);
+    w.RemoveFrameUpdater(*u);
     u->JoinFrames(w);
 };
 static_assert(!ReachesHandleTable<World>);

@@ -275,6 +275,24 @@ TEST_F(Animations, TransformTracksMoveTheObjectInItsParentsFrame) {
     }
 }
 
+TEST_F(Animations, OfTwoOnOneObjectTheOneMadeLaterHasTheLastWord) {
+    SceneObject& o = Object("Twice");
+    Animation& first = world->AddComponent<Animation>(o);
+    Animation& second = world->AddComponent<Animation>(o);
+    first.tracks = {Track("localPosition", {{0, {1, 0, 0}}, {1, {1, 0, 0}}})};
+    second.tracks = {Track("localPosition", {{0, {2, 0, 0}}, {1, {2, 0, 0}}})};
+    // Each comes back to life in another order; the order of updates stays.
+    for (Animation* later : {&first, &second}) {
+        first.SetEnabled(false);
+        second.SetEnabled(false);
+        (later == &first ? second : first).SetEnabled(true);
+        Frames(3);
+        later->SetEnabled(true);
+        Frames(3);
+        EXPECT_EQ(o.localPosition().x, 2);
+    }
+}
+
 TEST_F(Animations, ALoopingAnimationStartsOverAtItsEnd) {
     for (bool loop : {true, false}) {
         SCOPED_TRACE(loop ? "looping" : "once");

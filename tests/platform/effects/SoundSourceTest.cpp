@@ -123,6 +123,23 @@ TEST_F(SoundSourceTest, AOneShotEndsAfterItsLengthWhereverItWasStarted) {
     }
 }
 
+TEST_F(SoundSourceTest, SoundsThatEndTogetherStopInTheOrderTheyWereMade) {
+    SoundSource& a = Source("A", 0.5f);
+    SoundSource& b = Source("B", 0.5f);
+    SoundSource& c = Source("C", 0.5f);
+    const std::vector<SoundSource*> orders[] = {{&c, &a, &b}, {&b, &c, &a}, {&a, &b, &c}};
+    for (const auto& order : orders) {
+        sounds.events.clear();
+        for (SoundSource* s : order) {
+            s->Play();
+        }
+        Frames(kFps / 2);
+        EXPECT_THAT(std::vector(sounds.events.begin() + 3, sounds.events.end()),
+                    ElementsAre("-A", "-B", "-C"))
+            << "whichever started first";
+    }
+}
+
 TEST_F(SoundSourceTest, ALoopingSoundPlaysOnPastItsLength) {
     SoundSource& s = Source("Music", 0.5f, true);
     s.Play();
