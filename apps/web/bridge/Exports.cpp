@@ -10,6 +10,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include "PackedContent.h"
 #include "WebGame.h"
 #include "boot/GameManager.h"
 #include "boot/Tags.h"
@@ -33,7 +34,9 @@ extern "C" {
 // `seed` is a whole number below 2^53 (a JavaScript number).
 EMSCRIPTEN_KEEPALIVE void pb_create(double seed) {
     game.reset();
-    game = std::make_unique<pb::web::WebGame>(static_cast<std::uint64_t>(seed), "/content");
+    game = std::make_unique<pb::web::WebGame>(static_cast<std::uint64_t>(seed),
+                                              pb::web::kPackedContentDir, pb::web::GameHooks{},
+                                              pb::web::PackedContent());
 }
 
 EMSCRIPTEN_KEEPALIVE void pb_store_restore(const char* key, int value) {

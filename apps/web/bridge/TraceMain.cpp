@@ -1,7 +1,8 @@
 // Replays a `pullback run` script through the browser build's bridge under
 // node and writes the same trace as `pullback run --fresh`, so CI can compare
 // the two builds line by line. Takes the words of `pullback run`; the store is
-// always a fresh one, as in the browser's first launch.
+// always a fresh one, as in the browser's first launch; the content the
+// page's module holds unless --content names a folder.
 //   node pullback_web_trace.js run --fresh --script FILE [--seed N] [--trace FILE]
 
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "../../cli/ScriptRunner.h"
 #include "../../cli/Trace.h"
 #include "../../cli/TracingStore.h"
+#include "PackedContent.h"
 #include "WebGame.h"
 #include "boot/GameTypes.h"
 #include "platform/content/ComponentRegistry.h"
@@ -29,8 +31,9 @@ constexpr double kFrameTime = 1.0 / kFramesPerSecond;
 // interface object's id, fingers as pointer events.
 class Replay : public ScriptHost {
   public:
-    Replay(const RunOptions& options, std::ostream& out, const std::string& contentDir)
-        : trace_(out), game_(options.seed, contentDir, Hooks()) {
+    Replay(const RunOptions& options, std::ostream& out, const std::string& contentDir,
+           std::shared_ptr<const pb::ContentSource> files)
+        : trace_(out), game_(options.seed, contentDir, Hooks(), std::move(files)) {
         trace_.SetClock(&game_.world());
     }
 
@@ -109,8 +112,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const RunOptions& options = cl.run;
-    const std::string contentDir =
-        options.contentDir.empty() ? PULLBACK_DEFAULT_CONTENT : options.contentDir;
+    // The content the page ships (packed into this program too), unless
+    // --content names a folder.
+    const bool packed = options.contentDir.empty();
+    const std::string contentDir = packed ? pb::web::kPackedContentDir : options.contentDir;
 
     pb::ComponentRegistry registry;
     pullback::RegisterGameTypes(registry);
@@ -124,7 +129,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    Replay replay(options, *out, contentDir);
+    Replay replay(options, *out, contentDir, packed ? pb::web::PackedContent() : nullptr);
     if (!replay.Boot(options.adSettings)) {
         std::cerr << "scene 0 of " << contentDir << " did not load\n";
         return 1;

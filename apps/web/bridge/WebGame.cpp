@@ -8,7 +8,8 @@
 
 namespace pb::web {
 
-WebGame::WebGame(std::uint64_t seed, const std::string& contentDir, GameHooks hooks)
+WebGame::WebGame(std::uint64_t seed, const std::string& contentDir, GameHooks hooks,
+                 std::shared_ptr<const ContentSource> files)
     : hooks_(std::move(hooks)) {
     pullback::RegisterGameTypes(registry_);
     log_.SetEcho(false);
@@ -36,7 +37,11 @@ WebGame::WebGame(std::uint64_t seed, const std::string& contentDir, GameHooks ho
     events_.SetNext(hooks_.observer);
     world_->SetObserver(&events_);
     world_->random().Seed(seed);
-    world_->SetContentDir(contentDir);
+    if (files) {
+        world_->SetContent(contentDir, std::move(files));
+    } else {
+        world_->SetContentDir(contentDir);
+    }
 }
 
 WebGame::~WebGame() {

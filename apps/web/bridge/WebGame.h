@@ -40,7 +40,9 @@ struct GameHooks {
 
 class WebGame {
   public:
-    WebGame(std::uint64_t seed, const std::string& contentDir, GameHooks hooks = {});
+    // `files`: where the content folder's files are read from (none: the disk).
+    WebGame(std::uint64_t seed, const std::string& contentDir, GameHooks hooks = {},
+            std::shared_ptr<const ContentSource> files = nullptr);
     ~WebGame();
     WebGame(const WebGame&) = delete;
     WebGame& operator=(const WebGame&) = delete;

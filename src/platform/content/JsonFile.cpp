@@ -1,10 +1,8 @@
 #include "platform/content/JsonFile.h"
 
 #include <cmath>
-#include <cstdio>
-#include <memory>
-#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -113,7 +111,7 @@ class JsonGuard : public nlohmann::json_sax<json> {
     std::vector<Frame> frames_;
 };
 
-std::string LineColumn(const std::string& text, std::size_t position) {
+std::string LineColumn(std::string_view text, std::size_t position) {
     std::size_t line = 1, column = 1;
     for (std::size_t i = 0; i + 1 < position && i < text.size(); ++i) {
         if (text[i] == '\n') {
@@ -126,48 +124,22 @@ std::string LineColumn(const std::string& text, std::size_t position) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-// The whole file, or nothing when it cannot be read. Read through C stdio:
-// iostreams would bring all of the locale machinery into the browser build.
-std::optional<std::string> ReadWholeFile(const std::string& file, std::size_t limit,
-                                         bool& tooLarge) {
-    struct Closer {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-    std::unique_ptr<std::FILE, Closer> in(std::fopen(file.c_str(), "rb"));
-    if (!in) {
-        return std::nullopt;
-    }
-    std::string text;
-    char chunk[16384];
-    std::size_t n = 0;
-    while ((n = std::fread(chunk, 1, sizeof chunk, in.get())) > 0) {
-        if (text.size() + n > limit) {
-            tooLarge = true;
-            return std::nullopt;
-        }
-        text.append(chunk, n);
-    }
-    if (std::ferror(in.get())) {
-        return std::nullopt;
-    }
-    return text;
-}
-
 }  // namespace
 
-bool ReadJsonFile(const std::string& file, json& out, std::vector<ContentError>& errors) {
-    bool tooLarge = false;
-    std::optional<std::string> read = ReadWholeFile(file, kMaxFileBytes, tooLarge);
-    if (tooLarge) {
+bool ReadJsonFile(const ContentSource& files, const std::string& file, json& out,
+                  std::vector<ContentError>& errors) {
+    std::string buffer;
+    std::string_view text;
+    const ContentSource::Outcome read = files.Read(file, kMaxFileBytes, buffer, text);
+    if (read == ContentSource::Outcome::TooLarge) {
         errors.push_back(
             {file, "", "is larger than " + std::to_string(kMaxFileBytes >> 20) + " MB"});
         return false;
     }
-    if (!read) {
+    if (read != ContentSource::Outcome::Read) {
         errors.push_back({file, "", "cannot be read"});
         return false;
     }
-    const std::string& text = *read;
     JsonGuard guard;
     json::sax_parse(text, &guard);
     if (!guard.problem.empty()) {

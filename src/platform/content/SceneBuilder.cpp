@@ -87,7 +87,7 @@ SceneBuilder::Result SceneBuilder::BuildScene(const std::string& file) {
     built_.clear();
     trees_.clear();
     json scene;
-    if (!ReadJsonFile(file, scene, result.errors)) {
+    if (!ReadJsonFile(world_.contentFiles(), file, scene, result.errors)) {
         return result;
     }
     FileTree& top = AddTree(file);
@@ -148,7 +148,7 @@ void SceneBuilder::ReadSceneKeys(const json& scene, Result& result) {
 
 bool SceneBuilder::ReadPartFile(const std::string& file, std::string_view what, json& out) {
     std::vector<ContentError> readErrors;
-    if (ReadJsonFile(file, out, readErrors)) {
+    if (ReadJsonFile(world_.contentFiles(), file, out, readErrors)) {
         return true;
     }
     FieldContext& ctx = *trees_.front().ctx;

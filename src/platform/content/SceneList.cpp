@@ -1,7 +1,5 @@
 #include "platform/content/SceneList.h"
 
-#include <filesystem>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/content/JsonFile.h"
@@ -9,14 +7,18 @@
 namespace pb {
 
 SceneList SceneList::Read(const std::string& dir, std::vector<ContentError>& errors) {
+    return Read(DiskContent(), dir, errors);
+}
+
+SceneList SceneList::Read(const ContentSource& source, const std::string& dir,
+                          std::vector<ContentError>& errors) {
     SceneList list;
     const std::string file = dir + "/" + kFileName;
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) {
+    if (!source.Exists(file)) {
         return list;
     }
     nlohmann::json json;
-    if (!ReadJsonFile(file, json, errors)) {
+    if (!ReadJsonFile(source, file, json, errors)) {
         return list;
     }
     const auto scenes = json.is_object() ? json.find("scenes") : json.end();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/content/ContentSource.h"
 #include "platform/content/FieldContext.h"
 
 namespace pb {
@@ -17,6 +18,9 @@ class SceneList {
 
     // A folder without a list reads as an empty list; a broken list adds its
     // mistakes to `errors` and reads as empty too.
+    static SceneList Read(const ContentSource& source, const std::string& dir,
+                          std::vector<ContentError>& errors);
+    // The list of a folder on disk.
     static SceneList Read(const std::string& dir, std::vector<ContentError>& errors);
 
     std::string FileName(int index) const;

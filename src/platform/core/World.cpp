@@ -434,9 +434,14 @@ void World::CompactLists() {
 // ---------------------------------------------------------------- scenes
 
 void World::SetContentDir(std::string dir) {
+    SetContent(std::move(dir), std::make_shared<DiskContent>());
+}
+
+void World::SetContent(std::string dir, std::shared_ptr<const ContentSource> files) {
     contentDir_ = std::move(dir);
+    contentFiles_ = std::move(files);
     sceneListErrors_.clear();
-    sceneList_ = SceneList::Read(contentDir_, sceneListErrors_);
+    sceneList_ = SceneList::Read(*contentFiles_, contentDir_, sceneListErrors_);
     for (const auto& e : sceneListErrors_) {
         log_->Error(e.ToString());
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/content/ComponentRegistry.h"
+#include "platform/content/ContentSource.h"
 #include "platform/content/SceneList.h"
 #include "platform/content/SceneSettings.h"
 #include "platform/core/Behaviour.h"
@@ -124,7 +125,10 @@ class World {
     // --- scenes
     // Also reads the folder's build list of scenes; its mistakes are logged.
     void SetContentDir(std::string dir);
+    // The same, with the folder's files read from `files` instead of the disk.
+    void SetContent(std::string dir, std::shared_ptr<const ContentSource> files);
     const std::string& contentDir() const { return contentDir_; }
+    const ContentSource& contentFiles() const { return *contentFiles_; }
     // The file that build index `index` loads, with the content folder.
     std::string SceneFile(int index) const;
     const SceneList& sceneList() const { return sceneList_; }
@@ -284,6 +288,7 @@ class World {
     bool inFrame_ = false;  // hooks may be running: from the start of Frame to its scene load
 
     std::string contentDir_ = "content";
+    std::shared_ptr<const ContentSource> contentFiles_ = std::make_shared<DiskContent>();
     SceneList sceneList_;
     std::vector<ContentError> sceneListErrors_;
     int pendingScene_ = -1;
