@@ -2,8 +2,10 @@ import { fileURLToPath } from 'node:url';
 import { resolve } from 'node:path';
 import { defineConfig } from 'vite';
 
+import { compactHtmlPlugin } from './tools/compact-html';
 import { install } from './tools/install';
 import { precache } from './tools/precache';
+import { threeShaders } from './tools/three-shaders';
 
 // The module built by the `web` CMake preset; PULLBACK_WEB_BUILD points elsewhere.
 const here = fileURLToPath(new URL('.', import.meta.url));
@@ -12,11 +14,24 @@ const moduleDir = process.env.PULLBACK_WEB_BUILD ?? resolve(here, '../../build/w
 export default defineConfig({
   base: './',
   // The manifest and icons first: the precache lists every file written before it.
-  plugins: [install(), precache(resolve(here, 'tools/sw-template.js'))],
+  plugins: [
+    install(),
+    precache(resolve(here, 'tools/sw-template.js')),
+    compactHtmlPlugin(),
+    threeShaders(resolve(here, 'src')),
+  ],
   resolve: {
     alias: { '@pullback/module': resolve(moduleDir, 'pullback_web.mjs') },
   },
   server: { host: true, fs: { allow: [here, moduleDir] } },
   preview: { host: true },
-  build: { outDir: 'dist', emptyOutDir: true, target: 'es2022', chunkSizeWarningLimit: 1500 },
+  build: {
+    outDir: 'dist',
+    emptyOutDir: true,
+    target: 'es2022',
+    chunkSizeWarningLimit: 1500,
+    // Terser packs three.js and the page about 3 % smaller than esbuild does.
+    minify: 'terser',
+    terserOptions: { compress: { passes: 2 }, module: true, ecma: 2020, format: { comments: false } },
+  },
 });

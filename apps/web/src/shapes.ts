@@ -3,25 +3,40 @@
 // (x right, y up, z forward: the road's direction), so the engine's mesh size
 // scales it; white vertex colours take the object's colour, darker ones stay
 // darker (tyres, windows, bands). Unknown shapes get a two-tone box.
+//
+// The star and the merge are written here rather than taken from three.js:
+// its shape extrusion and geometry utilities would add a tenth to the page.
 import {
   BoxGeometry,
   BufferAttribute,
   BufferGeometry,
   CylinderGeometry,
-  ExtrudeGeometry,
   Float32BufferAttribute,
   IcosahedronGeometry,
-  Shape,
   TorusGeometry,
   Vector3,
 } from 'three';
-import { mergeGeometries } from 'three/examples/jsm/utils/BufferGeometryUtils.js';
 
 type Part = { geometry: BufferGeometry; shade: number };
 
 function part(geometry: BufferGeometry, shade = 1, at?: [number, number, number]): Part {
   if (at) geometry.translate(at[0], at[1], at[2]);
   return { geometry, shade };
+}
+
+// Non-indexed pieces end to end: their positions and colours (normals are made afresh).
+function merge(pieces: BufferGeometry[]): BufferGeometry {
+  const out = new BufferGeometry();
+  for (const name of ['position', 'color']) {
+    const all = new Float32Array(pieces.reduce((n, g) => n + g.attributes[name].array.length, 0));
+    let at = 0;
+    for (const g of pieces) {
+      all.set(g.attributes[name].array, at);
+      at += g.attributes[name].array.length;
+    }
+    out.setAttribute(name, new BufferAttribute(all, 3));
+  }
+  return out;
 }
 
 // Merges parts into one non-indexed geometry with a colour attribute, fitted to the unit box.
@@ -33,7 +48,7 @@ function build(parts: Part[]): BufferGeometry {
     g.setAttribute('color', new BufferAttribute(colors, 3));
     return g;
   });
-  const merged = pieces.length === 1 ? pieces[0] : mergeGeometries(pieces, false)!;
+  const merged = pieces.length === 1 ? pieces[0] : merge(pieces);
   merged.computeBoundingBox();
   const box = merged.boundingBox!;
   const centre = box.getCenter(new Vector3());
@@ -65,18 +80,62 @@ function wedge(): BufferGeometry {
   return g;
 }
 
+// A five-pointed star 0.3 deep, its rim bevelled 0.04 out and 0.05 deep on
+// each side: the faces three.js's ExtrudeGeometry makes of that outline.
 function star(): BufferGeometry {
-  const shape = new Shape();
-  for (let i = 0; i < 10; i++) {
+  const depth = 0.3;
+  const bevel = 0.04;
+  const thickness = 0.05;
+  const outline: [number, number][] = [];
+  for (let i = 9; i >= 0; i--) {
     const r = i % 2 === 0 ? 0.5 : 0.21;
     const a = Math.PI / 2 + (i * Math.PI) / 5;
-    const x = Math.cos(a) * r;
-    const y = Math.sin(a) * r;
-    if (i === 0) shape.moveTo(x, y);
-    else shape.lineTo(x, y);
+    outline.push([Math.cos(a) * r, Math.sin(a) * r]); // clockwise
   }
-  shape.closePath();
-  const g = new ExtrudeGeometry(shape, { depth: 0.3, bevelEnabled: true, bevelSize: 0.04, bevelThickness: 0.05, bevelSegments: 1 });
+  const n = outline.length;
+  // Each corner moves out to where its two edges meet once each is moved out
+  // by 1, but never more than the square root of 2 (the points stay sharp).
+  const moves = outline.map(([x, y], i) => {
+    const [ax, ay] = outline[(i + n - 1) % n];
+    const [bx, by] = outline[(i + 1) % n];
+    const px = x - ax;
+    const py = y - ay;
+    const qx = bx - x;
+    const qy = by - y;
+    const pl = Math.hypot(px, py);
+    const ql = Math.hypot(qx, qy);
+    const sx = ax - py / pl;
+    const sy = ay + px / pl;
+    const along = ((bx - qy / ql - sx) * qy - (by + qx / ql - sy) * qx) / (px * qy - py * qx);
+    let mx = sx + px * along - x;
+    let my = sy + py * along - y;
+    const far = Math.sqrt((mx * mx + my * my) / 2);
+    if (far > 1) {
+      mx /= far;
+      my /= far;
+    }
+    return [mx, my];
+  });
+  const ring = (out: number, z: number) => outline.map(([x, y], i) => [x + moves[i][0] * out, y + moves[i][1] * out, z]);
+  const rings = [ring(0, -thickness), ring(bevel, 0), ring(bevel, depth), ring(0, depth + thickness)];
+  const positions: number[] = [];
+  const triangle = (...corners: number[][]) => corners.forEach((c) => positions.push(...c));
+  for (let s = 0; s + 1 < rings.length; s++) {
+    for (let j = 0; j < n; j++) {
+      const k = (j + n - 1) % n;
+      triangle(rings[s][j], rings[s][k], rings[s + 1][j]);
+      triangle(rings[s][k], rings[s + 1][k], rings[s + 1][j]);
+    }
+  }
+  // Front and back: fans from the middle, from where the whole star is seen.
+  const last = rings.length - 1;
+  for (let j = 0; j < n; j++) {
+    const k = (j + n - 1) % n;
+    triangle([0, 0, -thickness], rings[0][k], rings[0][j]);
+    triangle([0, 0, depth + thickness], rings[last][j], rings[last][k]);
+  }
+  const g = new BufferGeometry();
+  g.setAttribute('position', new Float32BufferAttribute(positions, 3));
   g.translate(0, 0, -0.15);
   return g;
 }

@@ -1,7 +1,8 @@
 // The browser game as a phone player expects it: sound unlocked by the first
 // touch, switches remembered, a buzz at the finish, less motion when asked,
-// play with no network after one visit, a strict content policy, and
-// screenshots of the main screens kept for people to look at.
+// play with no network after one visit, icons to install it with, a strict
+// content policy, and screenshots of the main screens kept for people to
+// look at.
 import assert from 'node:assert/strict';
 import { mkdirSync, statSync } from 'node:fs';
 import { dirname, join } from 'node:path';
@@ -131,6 +132,40 @@ describe('the browser game on a phone', () => {
     await game.page.locator('[data-name="PlayButton"]').click();
     await game.advance(2);
     assert.equal((await game.flags()).checkstart, true, 'the game plays offline');
+    assert.deepEqual(game.errors, []);
+    await game.context.close();
+  });
+
+  test('the manifest installs the game with its icons, pictures of 192 and 512 pixels the browser draws', async () => {
+    const game = await openGame();
+    const found = await game.page.evaluate(async () => {
+      const link = document.querySelector('link[rel="manifest"]');
+      const manifest = await (await fetch(link.href)).json();
+      const icons = [];
+      for (const icon of manifest.icons) {
+        const picture = new Image();
+        picture.src = new URL(icon.src, link.href).href;
+        await picture.decode();
+        const canvas = document.createElement('canvas');
+        canvas.width = picture.naturalWidth;
+        canvas.height = picture.naturalHeight;
+        const g = canvas.getContext('2d');
+        g.drawImage(picture, 0, 0);
+        const at = (x, y) => [...g.getImageData(Math.floor(x * canvas.width), Math.floor(y * canvas.height), 1, 1).data];
+        icons.push({ sizes: icon.sizes, type: icon.type, drawn: `${canvas.width}x${canvas.height}`, sky: at(0.5, 0.05), car: at(0.5, 0.6), grass: at(0.02, 0.9) });
+      }
+      return { name: manifest.name, display: manifest.display, orientation: manifest.orientation, icons };
+    });
+    assert.deepEqual([found.name, found.display, found.orientation], ['Pullback', 'standalone', 'portrait']);
+    assert.deepEqual(found.icons.map((i) => i.sizes), ['192x192', '512x512']);
+    const near = (got, want, what) => assert.ok(got.every((v, k) => Math.abs(v - want[k]) <= 3), `${what}: ${got}`);
+    for (const icon of found.icons) {
+      assert.equal(icon.type, 'image/png');
+      assert.equal(icon.drawn, icon.sizes, 'drawn at the size the manifest names');
+      near(icon.sky, [94, 172, 250, 255], `${icon.sizes} sky`);
+      near(icon.car, [230, 52, 60, 255], `${icon.sizes} car`);
+      near(icon.grass, [96, 196, 96, 255], `${icon.sizes} grass`);
+    }
     assert.deepEqual(game.errors, []);
     await game.context.close();
   });

@@ -25,20 +25,38 @@ function chunk(type, data) {
   return out;
 }
 
+// An opaque picture of at most 256 colours (the icons' art has under 200,
+// edges smoothed included) is written with a palette, most used colour
+// first: a third of the bytes of RGBA, every pixel the same.
 export function encodePng(size, rgba) {
-  const raw = Buffer.alloc(size * (size * 4 + 1));
-  for (let y = 0; y < size; ++y) {
-    raw[y * (size * 4 + 1)] = 0;
-    rgba.copy(raw, y * (size * 4 + 1) + 1, y * size * 4, (y + 1) * size * 4);
+  const counts = new Map();
+  for (let i = 0; i < rgba.length; i += 4) {
+    const key = rgba.readUInt32BE(i);
+    counts.set(key, (counts.get(key) ?? 0) + 1);
+  }
+  const opaque = [...counts.keys()].every((key) => (key & 0xff) === 0xff);
+  const palette = opaque && counts.size <= 256 ? [...counts.keys()].sort((a, b) => counts.get(b) - counts.get(a) || a - b) : null;
+  const bytesPerPixel = palette ? 1 : 4;
+  const stride = size * bytesPerPixel + 1;
+  const raw = Buffer.alloc(size * stride); // each row: filter 0 (none), then its pixels
+  if (palette) {
+    const index = new Map(palette.map((key, i) => [key, i]));
+    for (let p = 0; p < size * size; ++p) {
+      raw[Math.floor(p / size) * stride + 1 + (p % size)] = index.get(rgba.readUInt32BE(p * 4));
+    }
+  } else {
+    for (let y = 0; y < size; ++y) rgba.copy(raw, y * stride + 1, y * size * 4, (y + 1) * size * 4);
   }
   const header = Buffer.alloc(13);
   header.writeUInt32BE(size, 0);
   header.writeUInt32BE(size, 4);
   header[8] = 8;
-  header[9] = 6;
+  header[9] = palette ? 3 : 6;
+  const colours = palette ? [chunk("PLTE", Buffer.from(palette.flatMap((key) => [key >>> 24, (key >>> 16) & 0xff, (key >>> 8) & 0xff])))] : [];
   return Buffer.concat([
     Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
     chunk("IHDR", header),
+    ...colours,
     chunk("IDAT", deflateSync(raw, { level: 9 })),
     chunk("IEND", Buffer.alloc(0)),
   ]);

@@ -3,6 +3,7 @@
 import { createHash } from "node:crypto";
 import { readdirSync, readFileSync, statSync } from "node:fs";
 import { join, relative } from "node:path";
+import { minify } from "terser";
 import type { Plugin, ResolvedConfig } from "vite";
 
 function filesUnder(dir: string): string[] {
@@ -28,7 +29,7 @@ export function precache(template: string): Plugin {
     configResolved(resolved) {
       config = resolved;
     },
-    generateBundle(_options, bundle) {
+    async generateBundle(_options, bundle) {
       const hash = createHash("sha256");
       const files = new Set<string>();
       for (const [name, item] of Object.entries(bundle)) {
@@ -49,7 +50,8 @@ export function precache(template: string): Plugin {
       const source = readFileSync(template, "utf8")
         .replace("__VERSION__", hash.digest("hex").slice(0, 16))
         .replace("__PRECACHE_LIST__", JSON.stringify(list));
-      this.emitFile({ type: "asset", fileName: "sw.js", source });
+      const small = await minify(source, { compress: { passes: 2 }, ecma: 2020, format: { comments: false } });
+      this.emitFile({ type: "asset", fileName: "sw.js", source: small.code ?? source });
     },
   };
 }
