@@ -1,20 +1,25 @@
-// The browser build's steady frames allocate nothing: run under node, it
-// plays the game scene through the bridge the page drives (frames, pointer,
-// the read-back after each frame) and counts malloc and operator new in
-// every frame. libc++ on 32-bit wasm keeps only 10 characters of a string in
-// place, so a copy of a name that is free natively can allocate only here.
-// A frame that builds no new object must not allocate; the call stack of
-// each allocation found is printed. Frames that copy a template are counted
-// and shown.
+// The browser build's frames allocate nothing: run under node, it plays the
+// game scene through the bridge the page drives, each frame as the page runs
+// it (bench/web/FrameBench.h: the frame, the read-back, the reads after it),
+// and counts malloc and operator new in every frame from the game scene's
+// load on: the road laid and the rows placed, "Play", pulls and releases,
+// pickups, traffic, debris, then "Restart" and a second run on the reloaded
+// scene. Only a frame that loads a scene may allocate (it reads and builds
+// content); every other frame, those that copy templates included, must not,
+// as natively (tests/alloc). libc++ on 32-bit wasm keeps only 10 characters
+// of a string in place, so a copy of a name that is free natively can
+// allocate only here. The call stack of each allocation found is printed.
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <emscripten/emscripten.h>
 
+#include "FrameBench.h"
 #include "WebGame.h"
 #include "boot/GameManager.h"
 #include "boot/SavedKeys.h"
@@ -47,57 +52,94 @@ void ShowStacks() {
     }
 }
 
-struct Counts {
+class LoadCounter : public pb::WorldObserver {
+  public:
+    void SceneLoaded(int /*index*/, std::string_view /*name*/) override { ++loads; }
+    int loads = 0;
+};
+
+struct Tally {
     int frames = 0;
-    int building = 0;
-    std::uint64_t whileBuilding = 0;
+    int building = 0;  // frames that copied a template
+    int loading = 0;   // frames that loaded a scene (allowed to allocate)
     int failing = 0;
 };
 
-// One frame as the page runs it; allocations are checked when `count` is set.
-void Frame(pb::web::WebGame& game, Counts* count) {
-    const std::uint64_t created = game.world().creations();
-    const std::uint64_t before = g_allocations;
-    g_frameStacks.clear();
-    if (count != nullptr) {
+class Player {
+  public:
+    Player(pb::web::WebGame& game, LoadCounter& loads) : game_(game), loads_(loads) {}
+
+    // One counted frame: it allocates nothing unless it loaded a scene. A
+    // full-screen advert is closed (or watched to its end) after 3 s, as a
+    // player does.
+    void Frame(const char* phase) {
+        behindAdvert_ = game_.AdvertShowing() ? behindAdvert_ + 1 : 0;
+        if (behindAdvert_ > 180) {
+            game_.SettleAdvert(pb::AdOutcome::Finish);
+        }
+        const std::uint64_t created = game_.world().creations();
+        const int loadsBefore = loads_.loads;
+        const std::uint64_t before = g_allocations;
+        g_frameStacks.clear();
         g_allocationHook = KeepStack;
+        pb::bench::PageFrame(game_, kFrame);
+        g_allocationHook = nullptr;
+        const std::uint64_t allocations = g_allocations - before;
+        ++tally.frames;
+        if (loads_.loads != loadsBefore) {
+            ++tally.loading;
+            return;
+        }
+        const bool built = game_.world().creations() != created;
+        tally.building += built ? 1 : 0;
+        if (allocations != 0) {
+            ++tally.failing;
+            std::printf("%s, frame %d allocated %llu times%s\n", phase, tally.frames,
+                        static_cast<unsigned long long>(allocations),
+                        built ? " (it copied a template)" : "");
+            ShowStacks();
+        }
     }
-    game.Frame(kFrame);
-    game.events().Clear();
-    g_allocationHook = nullptr;
-    if (count == nullptr) {
-        return;
+    void Frames(const char* phase, int n) {
+        for (int i = 0; i < n; ++i) {
+            Frame(phase);
+        }
     }
-    const std::uint64_t allocations = g_allocations - before;
-    ++count->frames;
-    if (game.world().creations() != created) {
-        ++count->building;
-        count->whileBuilding += allocations;
-    } else if (allocations != 0) {
-        ++count->failing;
-        std::printf("frame %d built nothing and allocated %llu times\n", count->frames,
-                    static_cast<unsigned long long>(allocations));
-        ShowStacks();
+    // A button of the game's panels, between two frames.
+    void Press(const char* button) {
+        if (auto* ui = pullback::UI_Handler::instance.get()) {
+            ui->Btn_Click(button);
+        }
+        Frame(button);
     }
-}
+    // A pull of `steps` ten-pixel steps and the release, from the middle of the screen.
+    void Launch(const char* phase, int steps) {
+        game_.Pointer(pb::web::PointerKind::Down, {540, 1200});
+        Frame(phase);
+        for (int i = 1; i <= steps; ++i) {
+            game_.Pointer(pb::web::PointerKind::Move, {540, 1200.0f - static_cast<float>(i) * 10});
+            Frame(phase);
+        }
+        game_.Pointer(pb::web::PointerKind::Up, {540, 1200.0f - static_cast<float>(steps) * 10});
+        Frame(phase);
+    }
+    // Shots a few seconds apart while the run is live; the frames played.
+    int Run(const char* phase, int shots, int pull) {
+        const int from = tally.frames;
+        for (int shot = 0; shot < shots && pullback::GameManager::Live(); ++shot) {
+            Launch(phase, pull);
+            Frames(phase, 150);
+        }
+        return tally.frames - from;
+    }
 
-void Frames(pb::web::WebGame& game, int n, Counts* count) {
-    for (int i = 0; i < n; ++i) {
-        Frame(game, count);
-    }
-}
+    Tally tally;
 
-// A pull of `steps` ten-pixel steps and the release, from the middle of the screen.
-void Launch(pb::web::WebGame& game, int steps, Counts* count) {
-    game.Pointer(pb::web::PointerKind::Down, {540, 1200});
-    Frames(game, 1, count);
-    for (int i = 1; i <= steps; ++i) {
-        game.Pointer(pb::web::PointerKind::Move, {540, 1200.0f - static_cast<float>(i) * 10});
-        Frames(game, 1, count);
-    }
-    game.Pointer(pb::web::PointerKind::Up, {540, 1200.0f - static_cast<float>(steps) * 10});
-    Frames(game, 1, count);
-}
+  private:
+    pb::web::WebGame& game_;
+    LoadCounter& loads_;
+    int behindAdvert_ = 0;
+};
 
 }  // namespace
 
@@ -107,36 +149,64 @@ int main() {
         int level;
         int pull;
     };
-    const Case cases[] = {{"level 1, full pulls", 1, 40}, {"level 3, short pulls", 3, 28}};
+    const Case cases[] = {{"level 1, full pulls", 1, 40},
+                          {"level 3, short pulls", 3, 28},
+                          {"level 8, traffic", 8, 38},
+                          {"level 26", 26, 30}};
     int failing = 0;
     for (const Case& c : cases) {
-        pb::web::WebGame game(1, PULLBACK_CONTENT_DIR);
+        LoadCounter loads;
+        pb::web::GameHooks hooks;
+        hooks.observer = &loads;
+        pb::web::WebGame game(1, PULLBACK_CONTENT_DIR, hooks);
         game.store().Restore(pullback::keys::Tutorial, 1);
         game.store().Restore(pullback::keys::Level, c.level);
         if (!game.Boot()) {
             std::printf("%s: the game did not boot\n", c.what);
             return 1;
         }
-        Frames(game, 90, nullptr);  // the boot's 1 s, then the game scene starts
-        if (auto* ui = pullback::UI_Handler::instance.get()) {
-            ui->Btn_Click("Play");
+        // The boot scene's frames are not counted: its first sets up the
+        // advert network and asks for the first adverts.
+        for (int i = 0; i < 600 && loads.loads < 2; ++i) {
+            pb::bench::PageFrame(game, kFrame);
         }
-        Frames(game, 30, nullptr);
-        Launch(game, c.pull, nullptr);
-        Frames(game, 120, nullptr);  // lists and tables at their working size
-        Counts count;
-        for (int shot = 0; shot < 4 && pullback::GameManager::Live(); ++shot) {
-            Frames(game, 150, &count);
-            Launch(game, c.pull, &count);
+        if (loads.loads != 2) {
+            std::printf("%s: the game scene never loaded\n", c.what);
+            return 1;
         }
-        std::printf("%s: %d frames, %d of them built objects (%llu allocations), %d allocated\n",
-                    c.what, count.frames, count.building,
-                    static_cast<unsigned long long>(count.whileBuilding), count.failing);
-        if (count.frames < 300) {
-            std::printf("%s: the run ended early: too few frames counted\n", c.what);
+        Player player(game, loads);
+        player.Frames("start", 120);  // its road and rows, the start line
+        const int built = player.tally.building;
+        player.Press("Play");
+        player.Frames("after Play", 30);
+        const int played = player.Run("first run", 4, c.pull);
+        // "Restart" reloads the scene; its road, rows and a second run follow.
+        player.Press("Restart");
+        for (int i = 0; i < 600 && loads.loads < 3; ++i) {
+            player.Frame("restarting");  // an interstitial may come first
+        }
+        player.Frames("restarted", 90);
+        player.Press("Play");
+        const int replayed = player.Run("second run", 2, c.pull);
+        const Tally& t = player.tally;
+        std::printf(
+            "%s: %d frames (%d + %d of play), %d copied templates, %d loaded a scene, "
+            "%d allocated\n",
+            c.what, t.frames, played, replayed, t.building, t.loading, t.failing);
+        const auto fail = [&](const char* why) {
+            std::printf("%s: %s\n", c.what, why);
             ++failing;
+        };
+        if (played < 300) {
+            fail("the run ended early: too few frames counted");
         }
-        failing += count.failing;
+        if (built == 0) {
+            fail("no frame laid the road or placed rows");
+        }
+        if (loads.loads != 3 || t.loading != 1) {
+            fail("expected one scene load, at the restart");
+        }
+        failing += t.failing;
     }
     std::printf("web frame allocations: %s\n", failing == 0 ? "none" : "FAILED");
     return failing == 0 ? 0 : 1;

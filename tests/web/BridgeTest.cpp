@@ -1,5 +1,6 @@
 // The browser build's bridge on the real content, natively: what the page
 // is told after each frame, and that reading a steady frame costs no heap.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -7,9 +8,11 @@
 #include <nlohmann/json.hpp>
 
 #include "WebGame.h"
+#include "boot/GameManager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/effects/Mesh.h"
 #include "platform/effects/MeshShatter.h"
+#include "screens/UI_Handler.h"
 #include "support/AllocationCounter.h"
 
 namespace pb::web {
@@ -197,6 +200,121 @@ TEST_F(Bridge, ASceneLoadRebuildsTheTreeOnce) {
     game.Frame(kFrame);
     EXPECT_FALSE(game.ui().rebuilt());
     EXPECT_NE(Node(nlohmann::json::parse(game.ui().Describe()), "StartPanel"), nullptr);
+}
+
+// The read-back keeps what it found on the objects between frames; a fresh
+// one, which looks at every object, must see the same.
+std::vector<std::vector<float>> Records(const RenderState& r, bool meshes) {
+    std::vector<std::vector<float>> out;
+    const int n = meshes ? r.meshCount() : r.effectCount();
+    const int fields = meshes ? kMeshFields : kEffectFields;
+    for (int i = 0; i < n; ++i) {
+        const float* f = (meshes ? r.meshes() : r.effects()) + i * fields;
+        out.emplace_back(f, f + fields);
+    }
+    return out;
+}
+
+std::vector<std::string> Names(const RenderState& r, bool meshes) {
+    std::vector<std::string> out;
+    for (auto& record : Records(r, meshes)) {
+        out.emplace_back(r.NameOf(static_cast<std::int32_t>(record[2])));
+    }
+    return out;
+}
+
+void ExpectSameAsAFreshLook(WebGame& game, const char* when) {
+    SCOPED_TRACE(when);
+    EventQueue events;
+    RenderState fresh(events);
+    fresh.Fill(game.world());
+    const RenderState& kept = game.render();
+    ASSERT_EQ(kept.meshCount(), fresh.meshCount());
+    ASSERT_EQ(kept.effectCount(), fresh.effectCount());
+    for (bool meshes : {true, false}) {
+        auto a = Records(kept, meshes);
+        auto b = Records(fresh, meshes);
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            a[i][2] = b[i][2] = 0;  // name numbers differ between tables: compare the names
+        }
+        EXPECT_EQ(a, b);
+        EXPECT_EQ(Names(kept, meshes), Names(fresh, meshes));
+    }
+    std::vector<float> keptView(kept.view(), kept.view() + kViewFields);
+    std::vector<float> freshView(fresh.view(), fresh.view() + kViewFields);
+    ASSERT_GE(keptView[11], 0.0f);
+    ASSERT_GE(freshView[11], 0.0f);
+    EXPECT_EQ(kept.NameOf(static_cast<std::int32_t>(keptView[11])),
+              fresh.NameOf(static_cast<std::int32_t>(freshView[11])))
+        << "the sky";
+    keptView[11] = freshView[11] = 0;
+    EXPECT_EQ(keptView, freshView);
+    UiModel ui;
+    ui.Refresh(game.world(), true);
+    ASSERT_EQ(game.ui().count(), ui.count());
+    EXPECT_EQ(std::vector<float>(game.ui().values(), game.ui().values() + ui.count() * kUiFields),
+              std::vector<float>(ui.values(), ui.values() + ui.count() * kUiFields));
+}
+
+TEST_F(Bridge, WhatTheReadBackKeepsBetweenFramesIsWhatAFreshLookSees) {
+    World& world = game.world();
+    pullback::UI_Handler::instance->Btn_Click("Play");
+    for (int i = 0; i < 40; ++i) {
+        game.Frame(kFrame);
+        ExpectSameAsAFreshLook(game, "after Play");
+    }
+    // A pull and release: the car sets off; a few seconds of the run.
+    game.Pointer(PointerKind::Down, {540, 1200});
+    for (int i = 1; i <= 40; ++i) {
+        game.Pointer(PointerKind::Move, {540, 1200.0f - static_cast<float>(i) * 10});
+        game.Frame(kFrame);
+    }
+    game.Pointer(PointerKind::Up, {540, 800});
+    for (int i = 0; i < 240; ++i) {
+        game.Frame(kFrame);
+        ExpectSameAsAFreshLook(game, "the run");
+    }
+    // Objects and components come and go between frames, and a shape changes in play.
+    SceneObject& crate = world.CreateObject("Crate");
+    world.AddComponent<Mesh>(crate).shape = "wedge";
+    game.Frame(kFrame);
+    ExpectSameAsAFreshLook(game, "a new object with a mesh");
+    SceneObject* car = world.FindWithTag("Car");
+    ASSERT_NE(car, nullptr);
+    Mesh* body = car->GetInChildren<Mesh>();
+    ASSERT_NE(body, nullptr);
+    body->shape = "chest";
+    game.Frame(kFrame);
+    ExpectSameAsAFreshLook(game, "the car's shape changed");
+    const std::vector<std::string> shapes = Names(game.render(), true);
+    EXPECT_NE(std::find(shapes.begin(), shapes.end(), "chest"), shapes.end());
+    crate.SetActive(false);
+    game.Frame(kFrame);
+    ExpectSameAsAFreshLook(game, "the new object hidden");
+    world.Destroy(crate);
+    game.Frame(kFrame);
+    ExpectSameAsAFreshLook(game, "the new object destroyed");
+    pullback::UI_Handler::instance->Btn_Click("Restart");
+    for (int i = 0; i < 60; ++i) {
+        game.Frame(kFrame);
+        ExpectSameAsAFreshLook(game, "restarted");
+    }
+}
+
+TEST_F(Bridge, ReadingAFrameThatCopiedATemplateAllocatesNothing) {
+    World& world = game.world();
+    pullback::UI_Handler::instance->Btn_Click("Play");
+    RunFrames(game, 40);
+    // Copies within the room the scene load made: the world's own lists do not grow.
+    const std::size_t room = world.objects().capacity() - world.objects().size();
+    ASSERT_GT(room, 20u);
+    for (int i = 0; i < 20; ++i) {
+        SceneObject& box = world.CreateObject("Box");
+        world.AddComponent<Mesh>(box);
+    }
+    const std::uint64_t before = g_allocations;
+    game.ReadBack();
+    EXPECT_EQ(g_allocations - before, 0u);
 }
 
 }  // namespace

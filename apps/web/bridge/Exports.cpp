@@ -44,15 +44,8 @@ EMSCRIPTEN_KEEPALIVE void pb_store_restore(const char* key, int value) {
 }
 
 EMSCRIPTEN_KEEPALIVE int pb_boot() { return game->Boot() ? 1 : 0; }
-// The page's game stands still behind a full-screen advert (the trace
-// replay, which compares with `pullback run`, steps it as the command line does).
-EMSCRIPTEN_KEEPALIVE void pb_frame(double dt) {
-    if (game->AdvertShowing()) {
-        game->FrameBehindAdvert(dt);
-    } else {
-        game->Frame(dt);
-    }
-}
+// The page's game stands still behind a full-screen advert.
+EMSCRIPTEN_KEEPALIVE void pb_frame(double dt) { game->PageFrame(dt); }
 
 EMSCRIPTEN_KEEPALIVE void pb_pointer(int kind, float x, float y) {
     if (kind >= 0 && kind <= 3) {

@@ -56,6 +56,14 @@ nlohmann::json NodeJson(const SceneObject& o, int parent) {
 }  // namespace
 
 void UiModel::Rebuild(World& world) {
+    // Room for as many nodes as the world has room for objects (see
+    // RenderState::FindDrawn), so interface objects copied in play fit.
+    const std::size_t room = world.objects().capacity();
+    if (nodes_.capacity() < room) {
+        nodes_.reserve(room);
+        parts_.reserve(room);
+        values_.reserve(room * kUiFields);
+    }
     nodes_.clear();
     for (const auto& o : world.objects()) {
         if (o->Get<RectLayout>() != nullptr && !o->destroyPending()) {
@@ -66,34 +74,48 @@ void UiModel::Rebuild(World& world) {
     described_ = false;
 }
 
+void UiModel::FindParts() {
+    parts_.resize(nodes_.size());
+    for (std::size_t i = 0; i < nodes_.size(); ++i) {
+        const SceneObject& o = *nodes_[i].get();
+        parts_[i] = {o.Get<Image>(), o.Get<Button>(), o.Get<Text>(), o.Get<Slider>()};
+    }
+}
+
 void UiModel::Refresh(World& world, bool changed) {
-    for (const auto& node : nodes_) {
-        if (!node) {
-            changed = true;
-            break;
+    // Only a change of the world's objects can take a node away.
+    const bool objectsChanged = watch_.Changed(world);
+    if (objectsChanged && !changed) {
+        for (const auto& node : nodes_) {
+            if (!node) {
+                changed = true;
+                break;
+            }
         }
     }
     rebuilt_ = changed;
     if (changed) {
         Rebuild(world);
     }
+    if (changed || objectsChanged) {
+        FindParts();
+    }
     float* v = values_.data();
-    for (const auto& node : nodes_) {
-        const SceneObject& o = *node.get();
+    for (const Parts& node : parts_) {
         std::int32_t flags = 0;
         float fill = 1, value = 0, min = 0, max = 1;
-        if (const auto* image = o.Get<Image>()) {
+        if (const Image* image = node.image) {
             flags |= image->enabled() ? kUiImageShown : 0;
             fill = image->fillAmount;
         }
-        if (const auto* button = o.Get<Button>()) {
+        if (const Button* button = node.button) {
             flags |= button->enabled() ? kUiButtonEnabled : 0;
             flags |= button->interactable ? kUiInteractable : 0;
         }
-        if (const auto* text = o.Get<Text>()) {
+        if (const Text* text = node.text) {
             flags |= text->enabled() ? kUiTextShown : 0;
         }
-        if (const auto* slider = o.Get<Slider>()) {
+        if (const Slider* slider = node.slider) {
             value = slider->value;
             min = slider->minValue;
             max = slider->maxValue;

@@ -3,16 +3,23 @@
 // creation order, with its nearest laid-out ancestor. The tree is described
 // once as JSON when it changes (a scene load, interface objects created or
 // destroyed); afterwards only the values that move without an event (image
-// fill, slider, button and image switches) are refilled in place each frame.
+// fill, slider, button and image switches) are refilled in place each frame,
+// from the components found on each node when objects or components last
+// came or went (ObjectListWatch), not searched for every frame.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "ObjectListWatch.h"
 #include "platform/core/Ref.h"
 
 namespace pb {
+class Button;
+class Image;
 class SceneObject;
+class Slider;
+class Text;
 class World;
 }  // namespace pb
 
@@ -42,8 +49,18 @@ class UiModel {
     bool rebuilt() const { return rebuilt_; }
 
   private:
+    // The components whose values a node shows.
+    struct Parts {
+        const Image* image = nullptr;
+        const Button* button = nullptr;
+        const Text* text = nullptr;
+        const Slider* slider = nullptr;
+    };
     void Rebuild(World& world);
+    void FindParts();
     std::vector<Ref<SceneObject>> nodes_;
+    std::vector<Parts> parts_;  // beside nodes_
+    ObjectListWatch watch_;
     std::vector<float> values_;
     std::string description_;
     bool described_ = false;

@@ -74,6 +74,14 @@ void WebGame::FrameBehindAdvert(double dt) {
     ReadBack();
 }
 
+void WebGame::PageFrame(double dt) {
+    if (AdvertShowing()) {
+        FrameBehindAdvert(dt);
+    } else {
+        Frame(dt);
+    }
+}
+
 AdScreen WebGame::ShowingScreen() const {
     if (std::optional<AdKind> kind = network_.ShowingKind()) {
         return *kind == AdKind::Rewarded ? AdScreen::RewardedVideo : AdScreen::Interstitial;
@@ -117,13 +125,8 @@ void WebGame::ConfigureAds(AdTarget target, AdMode mode) {
 void WebGame::ReadBack() {
     if (bannerDue_) {
         bannerDue_ = false;
-        bannerShown_ = 0;
-        for (const SimulatedAdNetwork::AdvertInfo& ad : network_.Adverts()) {
-            if (ad.kind == AdKind::Banner && ad.loaded && ad.visible && !ad.destroyed) {
-                bannerShown_ = ad.position == BannerPosition::Bottom ? 1 : 2;
-                break;
-            }
-        }
+        const std::optional<BannerPosition> banner = network_.ShownBanner();
+        bannerShown_ = !banner ? 0 : *banner == BannerPosition::Bottom ? 1 : 2;
     }
     render_.Fill(*world_);
     ui_.Refresh(*world_, events_.TakeInterfaceChange());

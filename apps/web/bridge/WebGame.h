@@ -62,6 +62,9 @@ class WebGame {
     // the advert services go on, the game stands still (its revive countdown
     // does not run out under a video being watched).
     void FrameBehindAdvert(double dt);
+    // A frame as the page runs it: behind a full-screen advert, the one above.
+    // (The trace replay steps the game as `pullback run` does, with Frame.)
+    void PageFrame(double dt);
     // Reference pixels, y up. A press also taps the world under the finger.
     void Pointer(PointerKind kind, Vec2 at);
     // A press on the screen where no touch area is: only the world tap.

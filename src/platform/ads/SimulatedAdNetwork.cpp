@@ -169,6 +169,7 @@ class SimulatedAdNetwork::RewardedHandle final : public RewardedVideo {
 };
 
 SimulatedAdNetwork::SimulatedAdNetwork() {
+    notice_.reserve(256);
     auto slot = std::make_shared<Slot>();
     slot->network = this;
     slot->kind = AdKind::Rewarded;
@@ -333,6 +334,16 @@ std::vector<SimulatedAdNetwork::AdvertInfo> SimulatedAdNetwork::Adverts() const 
     return adverts;
 }
 
+std::optional<BannerPosition> SimulatedAdNetwork::ShownBanner() const {
+    for (const auto& slot : slots_) {
+        if (!slot->released && slot->kind == AdKind::Banner && slot->loaded && slot->visible &&
+            !slot->destroyed) {
+            return slot->position;
+        }
+    }
+    return std::nullopt;
+}
+
 const AdRequest* SimulatedAdNetwork::LastRequest(AdKind kind) const {
     const auto& request = lastRequests_[Index(kind)];
     return request ? &*request : nullptr;
@@ -480,11 +491,16 @@ void SimulatedAdNetwork::Notify(std::initializer_list<std::string_view> parts) c
     if (!observer_) {
         return;
     }
-    std::string what;
+    std::string nested;
+    std::string& what = noticing_ ? nested : notice_;
+    what.clear();
     for (std::string_view part : parts) {
         what += part;
     }
+    const bool outer = !noticing_;
+    noticing_ = true;
     observer_(kServiceName, what);
+    noticing_ = !outer;
 }
 
 }  // namespace pb

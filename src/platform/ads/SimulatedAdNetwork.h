@@ -113,6 +113,9 @@ class SimulatedAdNetwork final : public AdNetwork {
     const std::string& AppId() const { return appId_; }
     // The rewarded video first, then banners and interstitials not yet dropped, oldest first.
     std::vector<AdvertInfo> Adverts() const;
+    // Where the first banner on screen (loaded, shown, not destroyed) is, if
+    // one is; without building a list, for front ends asking every frame.
+    std::optional<BannerPosition> ShownBanner() const;
     // The request of the last load of that kind, if any.
     const AdRequest* LastRequest(AdKind kind) const;
 
@@ -135,6 +138,10 @@ class SimulatedAdNetwork final : public AdNetwork {
     void Notify(std::initializer_list<std::string_view> parts) const;
 
     AdObserver observer_;
+    // Where Notify writes its line, kept so that telling of an advert in a
+    // frame costs no heap; a notice told while one is being told gets its own.
+    mutable std::string notice_;
+    mutable bool noticing_ = false;
     bool initialized_ = false;
     std::string appId_;
     std::array<SimulatedAdConfig, 3> configs_;

@@ -31,20 +31,18 @@ TouchArea* InputState::ActiveTouchArea() const {
     return nullptr;
 }
 
-Camera* InputState::ActiveCamera() const {
-    Camera* first = nullptr;
-    for (const auto& o : world_.objects()) {
-        if (!o->activeInHierarchy()) {
-            continue;
-        }
-        if (auto* cam = o->Get<Camera>(); cam != nullptr && cam->enabled()) {
-            if (o->tag() == "MainCamera") {
-                return cam;
-            }
-            first = first != nullptr ? first : cam;
-        }
+int InputState::CameraRank(const Camera& camera) {
+    const SceneObject& o = camera.object();
+    if (!o.activeInHierarchy() || !camera.enabled()) {
+        return 0;
     }
-    return first;
+    return o.tag() == "MainCamera" ? 2 : 1;
+}
+
+Camera* InputState::ActiveCamera() const {
+    return PickCamera(world_.objects(), [](const std::unique_ptr<SceneObject>& o) {
+        return o->activeInHierarchy() ? o->Get<Camera>() : nullptr;
+    });
 }
 
 void InputState::Press(Vec2 at) {

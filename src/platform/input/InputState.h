@@ -36,9 +36,28 @@ class InputState {
 
     // The touch area that gets finger events: the first live one.
     TouchArea* ActiveTouchArea() const;
+    // The camera the world is seen through: the first shown one tagged
+    // "MainCamera", else the first shown one, in creation order.
     Camera* ActiveCamera() const;
+    // The same choice among `items` in creation order, cameraOf(item) giving
+    // each one's camera or null: for front ends that keep a list of the cameras.
+    template <class Items, class CameraOf>
+    static Camera* PickCamera(const Items& items, CameraOf cameraOf) {
+        Camera* first = nullptr;
+        for (const auto& item : items) {
+            Camera* camera = cameraOf(item);
+            const int rank = camera != nullptr ? CameraRank(*camera) : 0;
+            if (rank == 2) {
+                return camera;
+            }
+            first = first != nullptr || rank == 0 ? first : camera;
+        }
+        return first;
+    }
 
   private:
+    // 0: not to be seen through (hidden or switched off); 2: tagged "MainCamera"; 1 otherwise.
+    static int CameraRank(const Camera& camera);
     void DeliverTap(SceneObject& object);
     World& world_;
     Vec2 pointer_;
