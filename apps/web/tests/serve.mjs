@@ -16,7 +16,8 @@ const types = {
 };
 
 // Serves `root` on 127.0.0.1 at a free port; resolves to { url, close }.
-export function serve(root) {
+// `headers` go with every file (say, those that make a page cross-origin isolated).
+export function serve(root, headers = {}) {
   const base = resolve(root);
   const server = createServer(async (req, res) => {
     const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
@@ -27,7 +28,7 @@ export function serve(root) {
     }
     try {
       const body = await readFile(file);
-      res.writeHead(200, { 'content-type': types[extname(file)] ?? 'application/octet-stream', 'cache-control': 'no-store' });
+      res.writeHead(200, { 'content-type': types[extname(file)] ?? 'application/octet-stream', 'cache-control': 'no-store', ...headers });
       res.end(body);
     } catch {
       res.writeHead(404).end('not found');
