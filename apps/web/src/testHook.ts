@@ -10,8 +10,8 @@ export interface TestHook {
   runFlags(): { checkstart: boolean; checkOver: boolean; checkComplete: boolean };
   car(): { position: number[]; velocity: number[] } | null;
   savedKeys(): Record<string, number> | null;
-  // Runs whole frames of 1/60 s (manual clock).
-  advance(frames: number): void;
+  // Runs whole frames of 1/60 s (manual clock), drawing the last unless told not to.
+  advance(frames: number, drawLast?: boolean): void;
   // Reference pixels (y up) to client pixels.
   toClient(x: number, y: number): { x: number; y: number };
   // World position of the first active object of that name, or null.
@@ -50,9 +50,9 @@ export function installTestHook(game: Game, manualClock: boolean): TestHook {
       const parsed = parseRecord(text);
       return 'values' in parsed ? parsed.values : null;
     },
-    advance: (frames: number) => {
+    advance: (frames: number, drawLast = true) => {
       if (!manualClock) throw new Error('advance needs ?clock=manual');
-      for (let i = 0; i < frames; i++) game.frame(1 / 60, i === frames - 1);
+      for (let i = 0; i < frames; i++) game.frame(1 / 60, drawLast && i === frames - 1);
     },
     toClient: (x, y) => game.stage.toClient(x, y),
     audio: () => game.sound.state,
