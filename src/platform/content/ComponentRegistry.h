@@ -28,7 +28,8 @@ class ComponentRegistry {
         info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
         info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
         if constexpr (requires(Declaration<T> & d) { T::Declare(d); }) {
-            Declaration<T> declaration(info);
+            const T probe{};
+            Declaration<T> declaration(info, probe);
             T::Declare(declaration);
         }
         return info;

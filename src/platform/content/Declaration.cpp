@@ -4,6 +4,15 @@
 
 namespace pb::detail {
 
+void AddField(std::vector<FieldInfo>& fields, const char* name, const char* kind, const char* doc,
+              FieldLoad load, FieldCopy copy) {
+    fields.push_back({name, kind, doc, load, copy});
+}
+
+void AddOp(std::vector<OpInfo>& ops, const char* name, OpArg::Kind arg, OpCall call) {
+    ops.push_back({name, arg, call});
+}
+
 bool ArgToInt(const OpArg& arg, int& out) {
     switch (arg.kind) {
         case OpArg::Kind::None:
@@ -33,6 +42,10 @@ bool ArgToBool(const OpArg& arg, bool& out) {
     }
     out = v != 0;
     return true;
+}
+
+std::string ArgToText(const OpArg& arg) {
+    return arg.kind == OpArg::Kind::Int ? std::to_string(arg.number) : arg.text;
 }
 
 }  // namespace pb::detail

@@ -3,10 +3,17 @@
 // once, in its own `static void Declare(Declaration<T>&)`. Each field's C++
 // type picks its codec (FieldCodec.h), which reads it from JSON and copies it
 // for a template copy.
+//
+// A field is kept as its offset in the owner and the reader and copier of its
+// type, shared by every field of that type; a declaration finds the offset on
+// a probe object made for the purpose. So a declaration compiles to a list of
+// calls, not to closures of its own.
 
+#include <cstddef>
+#include <cstring>
 #include <string>
 #include <type_traits>
-#include <utility>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -19,118 +26,136 @@
 
 namespace pb {
 
-template <class Owner, class F>
-FieldInfo MakeField(const char* name, F Owner::*member, const char* doc) {
-    FieldInfo f;
-    f.name = name;
-    f.kind = FieldCodec<F>::kind;
-    f.doc = doc;
-    f.load = [member](void* owner, const nlohmann::json& v, FieldContext& ctx) {
-        FieldCodec<F>::Load(v, static_cast<Owner*>(owner)->*member, ctx);
-    };
-    f.copy = [member](const void* src, void* dst, const CloneMap& map) {
-        FieldCodec<F>::Copy(static_cast<const Owner*>(src)->*member,
-                            static_cast<Owner*>(dst)->*member, map);
-    };
-    return f;
+namespace detail {
+template <class F>
+void ReadField(void* field, const nlohmann::json& v, FieldContext& ctx) {
+    FieldCodec<F>::Load(v, *static_cast<F*>(field), ctx);
 }
+template <class F>
+void CopyField(const void* src, void* dst, const CloneMap& map) {
+    FieldCodec<F>::Copy(*static_cast<const F*>(src), *static_cast<F*>(dst), map);
+}
+// Bytes from the start of an owner to one of its members.
+inline std::size_t OffsetIn(const void* owner, const void* member) {
+    return static_cast<std::size_t>(static_cast<const char*>(member) -
+                                    static_cast<const char*>(owner));
+}
+void AddField(std::vector<FieldInfo>& fields, const char* name, const char* kind, const char* doc,
+              FieldLoad load, FieldCopy copy);
+
+// The argument as the parameter of an operation; false when it does not fit.
+bool ArgToInt(const OpArg& arg, int& out);
+bool ArgToBool(const OpArg& arg, bool& out);
+std::string ArgToText(const OpArg& arg);
+void AddOp(std::vector<OpInfo>& ops, const char* name, OpArg::Kind arg, OpCall call);
+}  // namespace detail
 
 template <class R>
 class RecordDeclaration {
   public:
-    explicit RecordDeclaration(RecordInfo& info) : info_(info) {}
+    // `probe` is a record of the type, only looked at for where its fields lie.
+    RecordDeclaration(RecordInfo& info, const R& probe) : info_(info), probe_(probe) {}
     template <class F>
     RecordDeclaration& Field(const char* name, F R::*member, const char* doc) {
-        info_.fields.push_back(MakeField<R>(name, member, doc));
+        const std::size_t offset = detail::OffsetIn(&probe_, &(probe_.*member));
+        detail::AddField(info_.fields, name, FieldCodec<F>::kind, doc,
+                         {offset, &detail::ReadField<F>}, {offset, &detail::CopyField<F>});
         return *this;
     }
 
   private:
     RecordInfo& info_;
+    const R& probe_;
 };
-
-namespace detail {
-bool ArgToInt(const OpArg& arg, int& out);
-bool ArgToBool(const OpArg& arg, bool& out);
-}  // namespace detail
 
 template <class T>
 class Declaration {
   public:
-    explicit Declaration(TypeInfo& info) : info_(info) {}
+    // `probe` is a component of the type, only looked at for where its fields lie.
+    Declaration(TypeInfo& info, const T& probe) : info_(info), probe_(probe) {}
 
-    // `F T::*` for a member of T or of one of its bases.
+    // `F T::*` for a member of T or of one of its bases. The owner handed to
+    // a field's calls is the component as Component*, so the offset is from there.
     template <class F, class Base>
     requires std::is_base_of_v<Base, T> Declaration& Field(const char* name, F Base::*member,
                                                            const char* doc) {
-        FieldInfo f = MakeField<Base>(name, member, doc);
-        // The owner pointer handed to a field is the component as T.
-        auto load = std::move(f.load);
-        auto copy = std::move(f.copy);
-        f.load = [load](void* owner, const nlohmann::json& v, FieldContext& ctx) {
-            load(static_cast<Base*>(static_cast<T*>(static_cast<Component*>(owner))), v, ctx);
-        };
-        f.copy = [copy](const void* src, void* dst, const CloneMap& map) {
-            copy(
-                static_cast<const Base*>(static_cast<const T*>(static_cast<const Component*>(src))),
-                static_cast<Base*>(static_cast<T*>(static_cast<Component*>(dst))), map);
-        };
-        info_.fields.push_back(std::move(f));
+        const Base& base = probe_;
+        const std::size_t offset =
+            detail::OffsetIn(static_cast<const Component*>(&probe_), &(base.*member));
+        detail::AddField(info_.fields, name, FieldCodec<F>::kind, doc,
+                         {offset, &detail::ReadField<F>}, {offset, &detail::CopyField<F>});
         return *this;
     }
 
     template <class Base>
     requires std::is_base_of_v<Base, T> Declaration& Op(const char* name, void (Base::*fn)()) {
-        info_.ops.push_back({name, OpArg::Kind::None, [fn](Component& c, const OpArg&) {
-                                 (static_cast<T&>(c).*fn)();
-                                 return true;
-                             }});
-        return *this;
+        return AddOp(name, OpArg::Kind::None, fn,
+                     [](const OpCall::Method& m, Component& c, const OpArg&) {
+                         (static_cast<T&>(c).*MethodOf<void (Base::*)()>(m))();
+                         return true;
+                     });
     }
     template <class Base>
     requires std::is_base_of_v<Base, T> Declaration& Op(const char* name, void (Base::*fn)(int)) {
-        info_.ops.push_back({name, OpArg::Kind::Int, [fn](Component& c, const OpArg& a) {
-                                 int v = 0;
-                                 if (!detail::ArgToInt(a, v)) {
-                                     return false;
-                                 }
-                                 (static_cast<T&>(c).*fn)(v);
-                                 return true;
-                             }});
-        return *this;
+        return AddOp(name, OpArg::Kind::Int, fn,
+                     [](const OpCall::Method& m, Component& c, const OpArg& a) {
+                         int v = 0;
+                         if (!detail::ArgToInt(a, v)) {
+                             return false;
+                         }
+                         (static_cast<T&>(c).*MethodOf<void (Base::*)(int)>(m))(v);
+                         return true;
+                     });
     }
     template <class Base>
     requires std::is_base_of_v<Base, T> Declaration& Op(const char* name, void (Base::*fn)(bool)) {
-        info_.ops.push_back({name, OpArg::Kind::Int, [fn](Component& c, const OpArg& a) {
-                                 bool v = false;
-                                 if (!detail::ArgToBool(a, v)) {
-                                     return false;
-                                 }
-                                 (static_cast<T&>(c).*fn)(v);
-                                 return true;
-                             }});
-        return *this;
+        return AddOp(name, OpArg::Kind::Int, fn,
+                     [](const OpCall::Method& m, Component& c, const OpArg& a) {
+                         bool v = false;
+                         if (!detail::ArgToBool(a, v)) {
+                             return false;
+                         }
+                         (static_cast<T&>(c).*MethodOf<void (Base::*)(bool)>(m))(v);
+                         return true;
+                     });
     }
     template <class Base>
     requires std::is_base_of_v<Base, T> Declaration& Op(const char* name,
                                                         void (Base::*fn)(const std::string&)) {
-        info_.ops.push_back({name, OpArg::Kind::Text, [fn](Component& c, const OpArg& a) {
-                                 std::string text =
-                                     a.kind == OpArg::Kind::Int ? std::to_string(a.number) : a.text;
-                                 (static_cast<T&>(c).*fn)(text);
-                                 return true;
-                             }});
-        return *this;
+        return AddOp(name, OpArg::Kind::Text, fn,
+                     [](const OpCall::Method& m, Component& c, const OpArg& a) {
+                         using Method = void (Base::*)(const std::string&);
+                         (static_cast<T&>(c).*MethodOf<Method>(m))(detail::ArgToText(a));
+                         return true;
+                     });
     }
 
     // The class's static slot (`instance`), for callers that only know the class.
     Declaration& Slot(Ref<T>* slot) {
-        info_.slot = [slot]() -> Component* { return slot->get(); };
+        info_.slot = {
+            slot, [](const void* s) -> Component* { return static_cast<const Ref<T>*>(s)->get(); }};
         return *this;
     }
 
   private:
+    template <class Method>
+    Declaration& AddOp(const char* name, OpArg::Kind arg, Method fn,
+                       bool (*call)(const OpCall::Method&, Component&, const OpArg&)) {
+        static_assert(sizeof(Method) == sizeof(OpCall::Method));
+        OpCall::Method bytes;
+        std::memcpy(bytes.data(), &fn, sizeof fn);
+        detail::AddOp(info_.ops, name, arg, {bytes, call});
+        return *this;
+    }
+    template <class Method>
+    static Method MethodOf(const OpCall::Method& bytes) {
+        Method fn;
+        std::memcpy(&fn, bytes.data(), sizeof fn);
+        return fn;
+    }
+
     TypeInfo& info_;
+    const T& probe_;
 };
 
 }  // namespace pb

@@ -224,7 +224,8 @@ struct FieldCodec<R> {
     static const RecordInfo& Info() {
         static const RecordInfo info = [] {
             RecordInfo i;
-            RecordDeclaration<R> d(i);
+            const R probe{};
+            RecordDeclaration<R> d(i, probe);
             R::Declare(d);
             return i;
         }();
