@@ -15,21 +15,18 @@ class ComponentRegistry {
   public:
     template <class T>
     TypeInfo& Register(std::string name) {
-        TypeInfo& info = types_.emplace_back();
-        info.name = std::move(name);
-        info.cppType = typeid(T);
-        info.isBehaviour = std::is_base_of_v<Behaviour, T>;
+        TypeInfo& info = Add(
+            std::move(name), typeid(T), std::is_base_of_v<Behaviour, T>, sizeof(T),
+            [] { return std::unique_ptr<Component>(std::make_unique<T>()); },
+            [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });
         if constexpr (std::is_base_of_v<Behaviour, T>) {
             using Hook = void (Behaviour::*)();
             info.ticks = !std::is_same_v<decltype(&T::Tick), Hook>;
             info.physicsTicks = !std::is_same_v<decltype(&T::PhysicsTick), Hook>;
         }
-        info.size = sizeof(T);
-        info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
-        info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
         if constexpr (requires(Declaration<T> & d) { T::Declare(d); }) {
-            const T probe{};
-            Declaration<T> declaration(info, probe);
+            const std::unique_ptr<Component> probe = info.create();
+            Declaration<T> declaration(info, static_cast<const T&>(*probe));
             T::Declare(declaration);
         }
         return info;
@@ -39,6 +36,10 @@ class ComponentRegistry {
     const std::deque<TypeInfo>& types() const { return types_; }
 
   private:
+    // The part of Register that does not depend on the type.
+    TypeInfo& Add(std::string name, std::type_index cppType, bool isBehaviour, std::size_t size,
+                  std::unique_ptr<Component> (*create)(), bool (*isInstance)(const Component&));
+
     std::deque<TypeInfo> types_;  // deque: TypeInfo addresses stay put
 };
 

@@ -5,12 +5,13 @@
 namespace pb::detail {
 
 void AddField(std::vector<FieldInfo>& fields, const char* name, const char* kind, const char* doc,
-              FieldLoad load, FieldCopy copy) {
-    fields.push_back({name, kind, doc, load, copy});
+              std::size_t offset, decltype(FieldLoad::read) read, decltype(FieldCopy::copy) copy) {
+    fields.push_back({name, kind, doc, {offset, read}, {offset, copy}});
 }
 
-void AddOp(std::vector<OpInfo>& ops, const char* name, OpArg::Kind arg, OpCall call) {
-    ops.push_back({name, arg, call});
+void AddOp(std::vector<OpInfo>& ops, const char* name, OpArg::Kind arg,
+           const OpCall::Method& method, decltype(OpCall::call) call) {
+    ops.push_back({name, arg, {method, call}});
 }
 
 bool ArgToInt(const OpArg& arg, int& out) {

@@ -40,14 +40,23 @@ inline std::size_t OffsetIn(const void* owner, const void* member) {
     return static_cast<std::size_t>(static_cast<const char*>(member) -
                                     static_cast<const char*>(owner));
 }
+// Nothing in the browser reads a field's doc, so that build keeps none: they
+// would be several KiB of what a player downloads.
+#ifdef __EMSCRIPTEN__
+inline constexpr bool kKeepFieldDocs = false;
+#else
+inline constexpr bool kKeepFieldDocs = true;
+#endif
+// Out of line and with scalar arguments: a declaration is a few hundred of these calls.
 void AddField(std::vector<FieldInfo>& fields, const char* name, const char* kind, const char* doc,
-              FieldLoad load, FieldCopy copy);
+              std::size_t offset, decltype(FieldLoad::read) read, decltype(FieldCopy::copy) copy);
 
 // The argument as the parameter of an operation; false when it does not fit.
 bool ArgToInt(const OpArg& arg, int& out);
 bool ArgToBool(const OpArg& arg, bool& out);
 std::string ArgToText(const OpArg& arg);
-void AddOp(std::vector<OpInfo>& ops, const char* name, OpArg::Kind arg, OpCall call);
+void AddOp(std::vector<OpInfo>& ops, const char* name, OpArg::Kind arg,
+           const OpCall::Method& method, decltype(OpCall::call) call);
 }  // namespace detail
 
 template <class R>
@@ -58,8 +67,8 @@ class RecordDeclaration {
     template <class F>
     RecordDeclaration& Field(const char* name, F R::*member, const char* doc) {
         const std::size_t offset = detail::OffsetIn(&probe_, &(probe_.*member));
-        detail::AddField(info_.fields, name, FieldCodec<F>::kind, doc,
-                         {offset, &detail::ReadField<F>}, {offset, &detail::CopyField<F>});
+        detail::AddField(info_.fields, name, FieldCodec<F>::kind, detail::kKeepFieldDocs ? doc : "",
+                         offset, &detail::ReadField<F>, &detail::CopyField<F>);
         return *this;
     }
 
@@ -82,8 +91,8 @@ class Declaration {
         const Base& base = probe_;
         const std::size_t offset =
             detail::OffsetIn(static_cast<const Component*>(&probe_), &(base.*member));
-        detail::AddField(info_.fields, name, FieldCodec<F>::kind, doc,
-                         {offset, &detail::ReadField<F>}, {offset, &detail::CopyField<F>});
+        detail::AddField(info_.fields, name, FieldCodec<F>::kind, detail::kKeepFieldDocs ? doc : "",
+                         offset, &detail::ReadField<F>, &detail::CopyField<F>);
         return *this;
     }
 
@@ -144,7 +153,7 @@ class Declaration {
         static_assert(sizeof(Method) == sizeof(OpCall::Method));
         OpCall::Method bytes;
         std::memcpy(bytes.data(), &fn, sizeof fn);
-        detail::AddOp(info_.ops, name, arg, {bytes, call});
+        detail::AddOp(info_.ops, name, arg, bytes, call);
         return *this;
     }
     template <class Method>
