@@ -94,14 +94,23 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"ANameWithoutItsFolder", "/t.json", kAny, Outcome::CannotRead, ""}),
     CaseName());
 
-class ContentInMemory : public EngineFixture {};
+// The same files on disk (the fixture's world) and in memory (a second world).
+class ContentInMemory : public EngineFixture {
+  protected:
+    ContentInMemory() : dir_(WriteFiles(kFiles)), memory_(dir_) {
+        fromMemory.SetContent(dir_, memory_.source());
+        world->SetContentDir(dir_);
+    }
+
+  private:
+    std::string dir_;
+    InMemory memory_;
+
+  protected:
+    World fromMemory{registry, log, WorldServices{&store}};
+};
 
 TEST_F(ContentInMemory, BuildsTheScenesTheDiskBuilds) {
-    const std::string dir = WriteFiles(kFiles);
-    InMemory memory(dir);
-    World fromMemory(registry, log, WorldServices{&store});
-    fromMemory.SetContent(dir, memory.source());
-    world->SetContentDir(dir);
     ASSERT_EQ(fromMemory.sceneList().size(), 2);
     for (World* w : {world.get(), &fromMemory}) {
         SCOPED_TRACE(w == world.get() ? "disk" : "memory");
@@ -113,11 +122,6 @@ TEST_F(ContentInMemory, BuildsTheScenesTheDiskBuilds) {
 }
 
 TEST_F(ContentInMemory, ReportsWhatTheDiskReports) {
-    const std::string dir = WriteFiles(kFiles);
-    InMemory memory(dir);
-    World fromMemory(registry, log, WorldServices{&store});
-    fromMemory.SetContent(dir, memory.source());
-    world->SetContentDir(dir);
     const std::vector<ContentError> onDisk = world->CheckSceneFile(world->SceneFile(1));
     const std::vector<ContentError> inMemory = fromMemory.CheckSceneFile(fromMemory.SceneFile(1));
     ASSERT_EQ(onDisk.size(), 2u) << "the missing template and the broken part";
