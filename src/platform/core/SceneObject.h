@@ -3,6 +3,7 @@
 // parent, children and components. The World owns every object; game code
 // holds them only through Ref and asks the World to destroy them.
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -147,9 +148,18 @@ class SceneObject {
     friend class PhysicsSystem;
     friend class Scheduler;
     // Bitwise, so that -0 and 0 (equal as numbers) still count as a change.
+    // Word by word: a memcmp is a call in WebAssembly (a small memcpy is not).
     template <class T>
     static bool SameBits(const T& a, const T& b) {
-        return std::memcmp(&a, &b, sizeof(T)) == 0;
+        std::array<std::uint32_t, sizeof(T) / sizeof(std::uint32_t)> x, y;
+        static_assert(sizeof(T) == sizeof(x));
+        std::memcpy(x.data(), &a, sizeof(T));
+        std::memcpy(y.data(), &b, sizeof(T));
+        std::uint32_t differ = 0;
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            differ |= x[i] ^ y[i];
+        }
+        return differ == 0;
     }
     // The world transform of this object and all below it changed.
     void TransformChanged();
