@@ -1,6 +1,7 @@
 #include "platform/effects/Animation.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/content/Declaration.h"
 #include "platform/ui/Image.h"
@@ -131,12 +132,16 @@ void Sample(const AnimationTrack& track, double t, float* out, std::size_t width
 }  // namespace
 
 void Animation::Apply() {
+    using namespace std::string_view_literals;
     SceneObject& o = object();
     for (const auto& track : tracks) {
         if (track.keys.empty()) {
             continue;
         }
-        if (track.property == "fillAmount") {
+        // As views: the lengths differ before any character is compared
+        // (a string against a C string counts and compares them all).
+        const std::string_view property = track.property;
+        if (property == "fillAmount"sv) {
             float v = 0;
             Sample(track, clock_.elapsed(), &v, 1);
             if (auto* image = o.Get<Image>()) {
@@ -147,11 +152,11 @@ void Animation::Apply() {
         float v[3] = {0, 0, 0};
         Sample(track, clock_.elapsed(), v, 3);
         Vec3 value{v[0], v[1], v[2]};
-        if (track.property == "localPosition") {
+        if (property == "localPosition"sv) {
             o.SetLocalPosition(value);
-        } else if (track.property == "localScale") {
+        } else if (property == "localScale"sv) {
             o.SetLocalScale(value);
-        } else if (track.property == "localEuler") {
+        } else if (property == "localEuler"sv) {
             o.SetLocalEulerAngles(value);
         }
     }
