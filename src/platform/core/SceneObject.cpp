@@ -37,10 +37,6 @@ void SceneObject::SetActive(bool active) {
     world_->ObjectActiveChanged(*this);
 }
 
-Vec3 SceneObject::position() const {
-    return parent_ == nullptr ? localPosition_ : parent_->TransformPoint(localPosition_);
-}
-
 void SceneObject::SetPosition(Vec3 world) {
     if (parent_ == nullptr) {
         SetLocalPosition(world);
@@ -58,12 +54,15 @@ void SceneObject::TransformChanged() {
 }
 
 // A tree marked in this epoch is marked all the way down, so a second move
-// of it (or of a parent) before physics next looks stops here.
+// of it (or of a parent) before physics next looks stops here, but for the
+// world values read since, which it forgets.
 void SceneObject::MarkMoved(PhysicsSystem& physics, std::uint32_t epoch) {
     if (moveMark_ == epoch) {
+        ForgetWorld();
         return;
     }
     moveMark_ = epoch;
+    worldKnown_ = false;
     if (colliders_ != nullptr) {
         physics.Moved(*this);
     }
@@ -72,16 +71,34 @@ void SceneObject::MarkMoved(PhysicsSystem& physics, std::uint32_t epoch) {
     }
 }
 
-Quat SceneObject::rotation() const {
-    return parent_ == nullptr ? localRotation_ : parent_->rotation() * localRotation_;
+// Whatever knows no world values has nothing known below it.
+void SceneObject::ForgetWorld() {
+    if (!worldKnown_) {
+        return;
+    }
+    worldKnown_ = false;
+    for (SceneObject* child : children_) {
+        child->ForgetWorld();
+    }
+}
+
+// The arithmetic of TransformPoint, rotation and lossyScale through the
+// parent, as they were worked out on every read before these were kept.
+void SceneObject::WorkOutWorld() const {
+    if (parent_ == nullptr) {
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    } else {
+        worldPosition_ = parent_->TransformPoint(localPosition_);
+        worldRotation_ = parent_->rotation() * localRotation_;
+        worldScale_ = Scale(parent_->lossyScale(), localScale_);
+    }
+    worldKnown_ = true;
 }
 
 void SceneObject::SetRotation(Quat world) {
     SetLocalRotation(parent_ == nullptr ? world : parent_->rotation().Inverse() * world);
-}
-
-Vec3 SceneObject::lossyScale() const {
-    return parent_ == nullptr ? localScale_ : Scale(parent_->lossyScale(), localScale_);
 }
 
 Vec3 SceneObject::TransformPoint(Vec3 local) const {

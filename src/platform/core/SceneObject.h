@@ -59,8 +59,10 @@ class SceneObject {
     bool destroyPending() const { return destroyPending_; }
 
     // Transform. Local values are relative to the parent; world values are
-    // derived through the parents on every read (hierarchies here are shallow).
-    // Every change goes through TransformChanged, which tells physics.
+    // worked out through the parents on the first read after a change and
+    // kept until the next (the same arithmetic either way, so the same bits).
+    // Every change goes through TransformChanged, which tells physics and
+    // forgets the world values of the object and all below it.
     // Setting the value a field holds, bit for bit, is no change: physics is
     // not told, so a prop that an animation holds still costs nothing there.
     Vec3 localPosition() const { return localPosition_; }
@@ -87,13 +89,22 @@ class SceneObject {
     Vec3 localEulerAngles() const { return localRotation_.ToEuler(); }
     void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(Quat::FromEuler(degrees)); }
 
-    Vec3 position() const;
+    Vec3 position() const {
+        KnowWorld();
+        return worldPosition_;
+    }
     void SetPosition(Vec3 world);
-    Quat rotation() const;
+    Quat rotation() const {
+        KnowWorld();
+        return worldRotation_;
+    }
     void SetRotation(Quat world);
     Vec3 eulerAngles() const { return rotation().ToEuler(); }
     void SetEulerAngles(Vec3 degrees) { SetRotation(Quat::FromEuler(degrees)); }
-    Vec3 lossyScale() const;
+    Vec3 lossyScale() const {
+        KnowWorld();
+        return worldScale_;
+    }
     Vec3 forward() const { return rotation() * Vec3{0, 0, 1}; }
     Vec3 TransformPoint(Vec3 local) const;
 
@@ -164,6 +175,17 @@ class SceneObject {
     // The world transform of this object and all below it changed.
     void TransformChanged();
     void MarkMoved(PhysicsSystem& physics, std::uint32_t epoch);
+    // Inline: a read of a known transform is no call (in WebAssembly a call
+    // returning a vector also goes through memory).
+    void KnowWorld() const {
+        if (!worldKnown_) {
+            WorkOutWorld();
+        }
+    }
+    void WorkOutWorld() const;
+    // Forgets the world values of the object and all below it (the world
+    // calls it where it sets local values directly).
+    void ForgetWorld();
 
     World* world_;
     Handle handle_;
@@ -183,6 +205,12 @@ class SceneObject {
     mutable bool farKnown_ = false;
     mutable std::uint32_t farMark_ = 0;
     mutable Vec3 farPosition_;
+    // The world transform as last worked out. Known only where the parent's
+    // is known too, so forgetting stops at the first object that knows none.
+    mutable bool worldKnown_ = false;
+    mutable Vec3 worldPosition_;
+    mutable Quat worldRotation_;
+    mutable Vec3 worldScale_;
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_{1, 1, 1};

@@ -136,6 +136,7 @@ SceneObject& World::Instantiate(const SceneObject& source, Vec3 position, Quat r
     }
     root.localPosition_ = position;
     root.localRotation_ = rotation;
+    root.ForgetWorld();  // in case OnFieldsSet read it where the template stood
     --building_;
     observer_->Spawned(source, root);
     MarkActive(root, true);

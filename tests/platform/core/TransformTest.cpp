@@ -1,6 +1,7 @@
 // Rotations in Euler degrees and world transforms through parents.
 
 #include <cmath>
+#include <functional>
 
 #include <gmock/gmock.h>
 
@@ -121,6 +122,77 @@ TEST_F(Transforms, WorldValuesGoThroughRotatedAndScaledParents) {
     child.SetEulerAngles({0, 45, 0});
     EXPECT_NEAR(child.eulerAngles().y, 45, 1e-3);
     EXPECT_NEAR(child.localEulerAngles().y, 315, 1e-3);
+}
+
+// World values worked out from the local ones on the spot, through every parent.
+struct Worked {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+};
+Worked WorkOut(const SceneObject& o) {
+    if (o.parent() == nullptr) {
+        return {o.localPosition(), o.localRotation(), o.localScale()};
+    }
+    const Worked up = WorkOut(*o.parent());
+    return {up.position + up.rotation * Scale(up.scale, o.localPosition()),
+            up.rotation * o.localRotation(), Scale(up.scale, o.localScale())};
+}
+
+TEST_F(Transforms, KeptWorldValuesFollowEveryChangeAbove) {
+    SceneObject& a = Object("A");
+    SceneObject& b = Object("B", &a);
+    SceneObject& c = Object("C", &b);
+    SceneObject& d = Object("D", &a);
+    a.SetPosition({10, 0, 0});
+    a.SetEulerAngles({0, 90, 0});
+    b.SetLocalPosition({0, 0, 1});
+    b.SetLocalScale({1, 0.5f, 2});
+    c.SetLocalPosition({0, 1, 0});
+    c.SetLocalEulerAngles({0, 0, 30});
+    d.SetLocalPosition({3, 0, 0});
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"root moved",
+         [&] {
+             a.SetLocalPosition({1, 2, 3});
+         }},
+        {"root turned",
+         [&] {
+             a.SetLocalEulerAngles({10, 20, 30});
+         }},
+        {"root scaled",
+         [&] {
+             a.SetLocalScale({3, 1, 1});
+         }},
+        {"middle moved through its world value",
+         [&] {
+             b.SetPosition({4, 4, 4});
+         }},
+        {"leaf moved to another parent", [&] { world->SetParent(c, &d); }},
+        {"middle made a root", [&] { world->SetParent(b, nullptr); }},
+        {"a frame passed", [&] { Frames(1); }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.name);
+        // Read, change, read: a second change before physics looks again
+        // must be seen below too.
+        for (int again = 0; again < 2; ++again) {
+            for (SceneObject* o : {&a, &b, &c, &d}) {
+                (void)o->position();
+            }
+            change.change();
+            a.SetLocalPosition(a.localPosition() + Vec3{0.5f, 0, 0});
+            for (SceneObject* o : {&a, &b, &c, &d}) {
+                const Worked want = WorkOut(*o);
+                EXPECT_EQ(o->position(), want.position) << o->name();
+                EXPECT_EQ(o->rotation(), want.rotation) << o->name();
+                EXPECT_EQ(o->lossyScale(), want.scale) << o->name();
+            }
+        }
+    }
 }
 
 TEST_F(Transforms, SetParentKeepsTheLocalValuesAndFollowsActivation) {
