@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/content/Declaration.h"
+#include "platform/core/SameText.h"
 #include "platform/core/World.h"
 
 namespace pullback {
@@ -39,7 +40,7 @@ void AudioManager::Init() {
 Sound* AudioManager::Find(std::string_view name) {
     // A few dozen entries: a scan is as fast as a map and keeps "first wins".
     for (Sound& sound : sounds) {
-        if (sound.SoundName == name) {
+        if (pb::SameText(sound.SoundName, name)) {
             return &sound;
         }
     }

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/SameText.h"
+
 namespace pb {
 
 class Name {
@@ -30,9 +32,9 @@ class Name {
     std::size_t size() const { return text_->size(); }
 
     friend bool operator==(Name a, Name b) { return a.text_ == b.text_; }
-    friend bool operator==(Name a, std::string_view b) { return *a.text_ == b; }
-    friend bool operator==(Name a, const char* b) { return *a.text_ == b; }
-    friend bool operator==(Name a, const std::string& b) { return *a.text_ == b; }
+    friend bool operator==(Name a, std::string_view b) { return SameText(*a.text_, b); }
+    friend bool operator==(Name a, const char* b) { return SameText(*a.text_, b); }
+    friend bool operator==(Name a, const std::string& b) { return SameText(*a.text_, b); }
     friend std::strong_ordering operator<=>(Name a, Name b) {
         return a.text_->compare(*b.text_) <=> 0;  // libc++ 14 has no <=> of strings
     }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/content/Declaration.h"
+#include "platform/core/SameText.h"
 #include "platform/ui/Image.h"
 
 namespace pb {
@@ -132,16 +133,13 @@ void Sample(const AnimationTrack& track, double t, float* out, std::size_t width
 }  // namespace
 
 void Animation::Apply() {
-    using namespace std::string_view_literals;
     SceneObject& o = object();
     for (const auto& track : tracks) {
         if (track.keys.empty()) {
             continue;
         }
-        // As views: the lengths differ before any character is compared
-        // (a string against a C string counts and compares them all).
         const std::string_view property = track.property;
-        if (property == "fillAmount"sv) {
+        if (SameText(property, "fillAmount")) {
             float v = 0;
             Sample(track, clock_.elapsed(), &v, 1);
             if (auto* image = o.Get<Image>()) {
@@ -152,11 +150,11 @@ void Animation::Apply() {
         float v[3] = {0, 0, 0};
         Sample(track, clock_.elapsed(), v, 3);
         Vec3 value{v[0], v[1], v[2]};
-        if (property == "localPosition"sv) {
+        if (SameText(property, "localPosition")) {
             o.SetLocalPosition(value);
-        } else if (property == "localScale"sv) {
+        } else if (SameText(property, "localScale")) {
             o.SetLocalScale(value);
-        } else if (property == "localEuler"sv) {
+        } else if (SameText(property, "localEuler")) {
             o.SetLocalEulerAngles(value);
         }
     }

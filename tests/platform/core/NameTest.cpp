@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Name.h"
+#include "platform/core/SameText.h"
 #include "platform/core/ShortText.h"
 
 namespace pb {
@@ -32,6 +33,25 @@ TEST(Name, ReadsAndComparesAsItsText) {
     EXPECT_EQ(text + "/x", "CoinPoint/x");
     EXPECT_EQ(tag.size(), 9u);
     EXPECT_LT(Name("Alpha"), Name("Beta")) << "ordered by text";
+}
+
+TEST(SameText, TellsTextsApartWhereverTheyDiffer) {
+    // Every length up to three whole words and a tail, with one character
+    // changed at every place: the compare goes by words, then by characters.
+    for (std::size_t n = 0; n <= 27; ++n) {
+        std::string a;
+        for (std::size_t i = 0; i < n; ++i) {
+            a += static_cast<char>('a' + i % 26);
+        }
+        EXPECT_TRUE(SameText(a, std::string(a))) << n;
+        EXPECT_FALSE(SameText(a, a + "x")) << "a longer text, " << n;
+        for (std::size_t at = 0; at < n; ++at) {
+            std::string b = a;
+            b[at] = '#';
+            EXPECT_FALSE(SameText(a, b)) << n << " differing at " << at;
+        }
+    }
+    EXPECT_TRUE(SameText("", std::string_view()));
 }
 
 TEST(ShortText, KeepsTextsOfEveryLength) {
