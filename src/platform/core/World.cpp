@@ -93,6 +93,7 @@ void World::AttachComponent(SceneObject& object, std::unique_ptr<Component> comp
         auto* b = static_cast<Behaviour*>(&c);
         behaviours_.push_back(b);
         unbegun_.push_back(b);
+        beginsDue_ = true;
         if (type.ticks) {
             tickers_.push_back(b);
         }
@@ -287,6 +288,8 @@ void World::ComponentEnabledChanged(Component& component) {
 }
 
 void World::GoLive(Component& c) {
+    // Whatever becomes live comes through here: a behaviour may be ready to begin.
+    beginsDue_ = true;
     if (c.type_->isBehaviour) {
         auto& b = static_cast<Behaviour&>(c);
         if (!b.inited_) {
@@ -642,6 +645,10 @@ bool World::FarFromFocus(const SceneObject& object) const {
 }
 
 void World::RunBegins() {
+    if (!beginsDue_) {
+        return;  // nothing became live or was made since the last look
+    }
+    beginsDue_ = false;
     // Those made by a Begin wait for the next frame.
     const std::size_t n = unbegun_.size();
     bool begunAny = false;

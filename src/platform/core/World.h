@@ -264,6 +264,7 @@ class World {
     // In creation order too: those not begun yet, and those with a Tick or
     // a PhysicsTick of their own (the frame calls no empty hook).
     std::vector<Behaviour*> unbegun_;
+    bool beginsDue_ = false;  // one of them may have become live since RunBegins looked
     std::vector<Behaviour*> tickers_;
     std::vector<Behaviour*> physicsTickers_;
     std::vector<SceneObject*> destroyQueue_;
