@@ -28,9 +28,10 @@ class Broadphase {
     // Room for ids below `ids` in every list, the pairs among them included.
     void Reserve(std::size_t ids);
 
-    // Ids are small indices (the table is by id).
-    void Insert(std::uint32_t id, const Aabb& bounds, std::uint32_t group);
-    void Update(std::uint32_t id, const Aabb& bounds, std::uint32_t group);
+    // Ids are small indices (the table is by id). A trigger box is one that
+    // even a body nothing solid moves has to meet.
+    void Insert(std::uint32_t id, const Aabb& bounds, std::uint32_t group, bool trigger = false);
+    void Update(std::uint32_t id, const Aabb& bounds, std::uint32_t group, bool trigger = false);
     void Remove(std::uint32_t id);
     bool Contains(std::uint32_t id) const {
         return id < boxes_.size() && boxes_[id].where != Where::None;
@@ -38,32 +39,83 @@ class Broadphase {
     // As SweepAndPrune::Renumber: the map keeps the order of ids.
     void Renumber(const std::vector<std::uint32_t>& newIdOf);
 
-    const std::vector<Pair>& FindPairs();
+    // Less, too, the pairs of solid scenery with a box for which
+    // meetsSolids(id) is false (a body that nothing solid moves, which
+    // needs only its triggers): on a road such a body overlaps the ground
+    // all the time, to no end.
+    template <class MeetsSolids>
+    const std::vector<Pair>& FindPairs(MeetsSolids meetsSolids) {
+        Settle();
+        const std::vector<Pair>& moving = sweep_.FindPairs();
+        // Along z, so that the lookups read the grids in order on a long road.
+        triggerLookups_.clear();
+        solidLookups_.clear();
+        sweep_.ForEachAlongZ(kScenery, [&](std::uint32_t id, const Aabb& bounds) {
+            triggerLookups_.push_back(triggerGrid_.MakeLookup(id, bounds));
+            if (meetsSolids(id)) {
+                solidLookups_.push_back(solidGrid_.MakeLookup(id, bounds));
+            }
+        });
+        movingPairs_.clear();
+        for (const Pair& p : moving) {
+            const Box& a = boxes_[p.first];
+            const Box& b = boxes_[p.second];
+            if ((a.group != kScenery || a.trigger || meetsSolids(p.second)) &&
+                (b.group != kScenery || b.trigger || meetsSolids(p.first))) {
+                movingPairs_.push_back(p);
+            }
+        }
+        return MergeWithGrid();
+    }
+    const std::vector<Pair>& FindPairs() {
+        return FindPairs([](std::uint32_t) { return true; });
+    }
 
     std::size_t settled() const { return settled_; }
 
   private:
-    enum class Where : std::uint8_t { None, Moving, Settled };
+    // Joining: settled in this rebuild, its bounds in joining_ until the grid
+    // is built.
+    enum class Where : std::uint8_t { None, Moving, Settled, Joining };
+    // Small, so that a long road's table stays in the cache: the bounds live
+    // in the sweep while moving and in gridBounds_ once settled.
     struct Box {
-        Aabb bounds;
         std::uint32_t group = 0;
-        std::uint32_t index = 0;  // in moving_ or in the grid's build lists
-        std::uint32_t quietSteps = 0;
+        std::uint32_t index = 0;  // in moving_, the grid's build lists or joining_
         Where where = Where::None;
+        bool trigger = false;
     };
-    void StartMoving(std::uint32_t id);
+    void StartMoving(std::uint32_t id, const Aabb& bounds);
     void StopMoving(std::uint32_t id);
     void Settle();
+    // The grids' pairs for the lookups, merged with movingPairs_.
+    const std::vector<Pair>& MergeWithGrid();
 
-    std::vector<Box> boxes_;             // by id
-    std::vector<std::uint32_t> moving_;  // ids in the sweep, in no order
+    std::vector<Box> boxes_;  // by id
+    // The boxes in the sweep, in no order; the scenery among them counts
+    // the steps it has kept its bounds (up to kQuietSteps).
+    struct Mover {
+        std::uint32_t id;
+        bool scenery;
+        std::uint8_t quietSteps;
+    };
+    std::vector<Mover> moving_;
     SweepAndPrune sweep_;
-    SceneryGrid grid_;
+    // Settled scenery, solid and trigger boxes apart, so that a body that
+    // meets only triggers reads none of the ground's memory.
+    SceneryGrid solidGrid_, triggerGrid_;
+    SceneryGrid& GridOf(const Box& box) { return box.trigger ? triggerGrid_ : solidGrid_; }
     std::vector<std::uint32_t> gridIds_;  // what the grid was built from
     std::vector<Aabb> gridBounds_;
+    std::vector<std::uint32_t> nextIds_;  // the next build's lists while they are made
+    std::vector<Aabb> nextBounds_;
+    std::vector<std::uint8_t> nextTriggers_;
+    std::vector<Aabb> joining_;
+    std::vector<SceneryGrid::Lookup> triggerLookups_, solidLookups_;  // along z
     std::size_t settled_ = 0;
     std::size_t tombstones_ = 0;
     std::vector<std::uint64_t> keys_, scratch_;
+    std::vector<Pair> movingPairs_;
     std::vector<Pair> pairs_;
 };
 

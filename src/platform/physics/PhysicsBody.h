@@ -19,11 +19,16 @@ struct AxisLocks {
 };
 
 class PhysicsBody : public Component {
+    friend class PhysicsSystem;
+    // First, by the base's liveness and next to isKinematic: all a step reads
+    // of a kinematic body, in as few cache lines as may be.
+    Vec3 force_;
+
   public:
+    bool isKinematic = false;
+    bool useGravity = true;
     float mass = 1;
     float drag = 0;
-    bool useGravity = true;
-    bool isKinematic = false;
     Vec3 velocity;
     AxisLocks lockPosition;
     AxisLocks lockRotation;
@@ -41,10 +46,6 @@ class PhysicsBody : public Component {
     void Validate(std::vector<std::string>& problems) const override;
     void OnAttach() override;
     void OnDetach() override;
-
-  private:
-    friend class PhysicsSystem;
-    Vec3 force_;
 };
 
 }  // namespace pb

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 
 #include "platform/core/World.h"
@@ -20,6 +21,24 @@ constexpr std::size_t kSpareIds = 256;
 // boxes of one body with each other.
 std::uint32_t GroupOf(const PhysicsBody* body) {
     return body == nullptr ? Broadphase::kScenery : body->handle().index + 1;
+}
+
+// Starts fetching memory a loop reads a few turns on: on a long road the
+// objects and records of the moving bodies are spread wider than the cache.
+// Always inlined: GCC takes a function whose only effect is a prefetch for
+// one without effects, and drops its calls.
+[[gnu::always_inline]] inline void Prefetch(const void* at) { __builtin_prefetch(at); }
+
+// All bits zero (-0 is not).
+bool IsZero(Vec3 v) {
+    for (float f : {v.x, v.y, v.z}) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        if (bits != 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -180,7 +199,22 @@ void PhysicsSystem::Refresh() {
     if (records_.size() - liveColliders_ > std::max(liveColliders_, kSpareIds)) {
         Renumber();
     }
-    for (std::uint32_t id : dirty_) {
+    // The records a few ahead, then their colliders, then their objects.
+    constexpr std::size_t kLead = 4;
+    const std::size_t n = dirty_.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        if (k + 3 * kLead < n) {
+            Prefetch(&records_[dirty_[k + 3 * kLead]]);
+        }
+        if (k + 2 * kLead < n) {
+            Prefetch(records_[dirty_[k + 2 * kLead]].collider);
+        }
+        if (k + kLead < n) {
+            if (const BoxCollider* c = records_[dirty_[k + kLead]].collider) {
+                Prefetch(&c->object());
+            }
+        }
+        const std::uint32_t id = dirty_[k];
         Record& r = records_[id];
         r.dirty = false;
         if (r.collider == nullptr) {
@@ -190,9 +224,9 @@ void PhysicsSystem::Refresh() {
         if (Participates(*r.collider)) {
             r.box = WorldBox(*r.collider);
             if (r.inBroadphase) {
-                broadphase_.Update(id, r.box.Bounds(), GroupOf(r.body));
+                broadphase_.Update(id, r.box.Bounds(), GroupOf(r.body), r.trigger);
             } else {
-                broadphase_.Insert(id, r.box.Bounds(), GroupOf(r.body));
+                broadphase_.Insert(id, r.box.Bounds(), GroupOf(r.body), r.trigger);
                 r.inBroadphase = true;
             }
         } else if (r.inBroadphase) {
@@ -216,10 +250,18 @@ std::vector<PhysicsSystem::Pair>& PhysicsSystem::TakeScratch() {
 
 void PhysicsSystem::Integrate(float h) {
     const Vec3 g = world_.settings().gravity;
-    for (PhysicsBody* body : bodies_) {
+    constexpr std::size_t kLead = 4;
+    for (std::size_t k = 0; k < bodies_.size(); ++k) {
+        if (k + kLead < bodies_.size()) {
+            Prefetch(bodies_[k + kLead]);
+        }
+        PhysicsBody* body = bodies_[k];
         Vec3 force = body->force_;
-        body->force_ = {};
-        if (!body->live() || body->isKinematic) {
+        if (!IsZero(force)) {  // a body without a force stays unwritten
+            body->force_ = {};
+        }
+        // Kinematic first: a kinematic body's object need not be read.
+        if (body->isKinematic || !body->live()) {
             continue;
         }
         Vec3& v = body->velocity;
@@ -288,7 +330,21 @@ void PhysicsSystem::Step(double h) {
 
     touchingTriggers_.clear();
     touchingSolids_.clear();
-    for (const Pair& pair : broadphase_.FindPairs()) {
+    // A pair of two solid boxes does something only when one of them is a
+    // live dynamic body, which the loop below checks; the broadphase leaves
+    // out the many of them with solid scenery.
+    auto meetsSolids = [this](std::uint32_t id) {
+        const Record& r = records_[id];
+        return r.trigger || (r.body != nullptr && r.body->dynamic() && r.body->live());
+    };
+    const std::vector<Pair>& pairs = broadphase_.FindPairs(meetsSolids);
+    constexpr std::size_t kLead = 4;
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+        if (k + kLead < pairs.size()) {
+            Prefetch(&records_[pairs[k + kLead].first]);
+            Prefetch(&records_[pairs[k + kLead].second]);
+        }
+        const Pair& pair = pairs[k];
         // The broadphase already left out pairs of one group: scenery with
         // scenery, boxes of one body.
         const Record& a = records_[pair.first];
@@ -301,8 +357,8 @@ void PhysicsSystem::Step(double h) {
         }
         PhysicsBody* ba = a.body;
         PhysicsBody* bb = b.body;
-        bool da = ba != nullptr && ba->live() && ba->dynamic();
-        bool db = bb != nullptr && bb->live() && bb->dynamic();
+        bool da = ba != nullptr && ba->dynamic() && ba->live();
+        bool db = bb != nullptr && bb->dynamic() && bb->live();
         if (!da && !db) {
             continue;
         }

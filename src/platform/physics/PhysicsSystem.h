@@ -88,7 +88,9 @@ class PhysicsSystem {
 
   private:
     using Pair = ContactTracker::Pair;
-    struct Record {
+    // One cache line each: a long road's table is larger than the cache,
+    // and a step reads the records of the boxes that moved and of their pairs.
+    struct alignas(64) Record {
         BoxCollider* collider = nullptr;  // null once removed
         PhysicsBody* body = nullptr;      // the collider's AttachedBody()
         Obb box;                          // world box as of the last refresh

@@ -6,39 +6,46 @@
 
 namespace pb {
 
-void SceneryGrid::Build(const std::vector<std::uint32_t>& ids, const std::vector<Aabb>& bounds) {
-    assert(ids.size() == bounds.size());
-    ids_.clear();
-    cellsOf_.clear();
+void SceneryGrid::Build(const std::vector<std::uint32_t>& ids, const std::vector<Aabb>& bounds,
+                        const std::vector<std::uint8_t>& kinds, std::uint8_t kind) {
+    assert(ids.size() == bounds.size() && ids.size() == kinds.size());
+    ids_.assign(ids.size(), kDead);
+    cellsOf_.assign(ids.size(), {1, 0});  // none, for the boxes of other kinds
     cellStart_.clear();
     entries_.clear();
     cells_ = 0;
-    if (ids.empty()) {
-        return;
-    }
-    zMin_ = bounds[0].min.z;
-    zMax_ = bounds[0].max.z;
     lengths_.clear();
-    for (const Aabb& b : bounds) {
-        zMin_ = std::min(zMin_, b.min.z);
-        zMax_ = std::max(zMax_, b.max.z);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (kinds[i] != kind) {
+            continue;
+        }
+        const Aabb& b = bounds[i];
+        zMin_ = lengths_.empty() ? b.min.z : std::min(zMin_, b.min.z);
+        zMax_ = lengths_.empty() ? b.max.z : std::max(zMax_, b.max.z);
         lengths_.push_back(b.max.z - b.min.z);
+    }
+    if (lengths_.empty()) {
+        return;
     }
     // Cells about twice a typical box long keep most boxes in one or two
     // cells; a few long ones (the ground under a whole level) span many.
+    // Where boxes stand far apart, cells hold about half a box each: more
+    // cells, mostly empty, would only spread a lookup's reads wider.
     auto middle = lengths_.begin() + static_cast<std::ptrdiff_t>(lengths_.size() / 2);
     std::nth_element(lengths_.begin(), middle, lengths_.end());
     const float span = zMax_ - zMin_;
-    const float most = static_cast<float>(4 * ids.size() + 64);  // bounds the table's size
+    const float most = static_cast<float>(2 * lengths_.size() + 64);  // bounds the table's size
     const float cellSize = std::max({2 * *middle, span / most, 1e-3f});
     cells_ = static_cast<std::uint32_t>(std::min(std::floor(span / cellSize) + 1, most));
     perCell_ = 1 / cellSize;
     lastCell_ = static_cast<float>(cells_ - 1);
 
-    ids_ = ids;
-    cellsOf_.resize(ids.size());
     cellStart_.assign(cells_ + 1, 0);
     for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (kinds[i] != kind) {
+            continue;
+        }
+        ids_[i] = ids[i];
         cellsOf_[i] = {CellOf(bounds[i].min.z), CellOf(bounds[i].max.z)};
         for (std::uint32_t c = cellsOf_[i].first; c <= cellsOf_[i].last; ++c) {
             ++cellStart_[c + 1];
@@ -63,7 +70,7 @@ void SceneryGrid::Build(const std::vector<std::uint32_t>& ids, const std::vector
 
 void SceneryGrid::Reserve(std::size_t boxes) {
     constexpr std::size_t kRoadLong = 2;
-    const std::size_t cells = 4 * boxes + 64 + 1;  // Build's bound on the cells
+    const std::size_t cells = 2 * boxes + 64 + 1;  // Build's bound on the cells
     ids_.reserve(boxes);
     cellsOf_.reserve(boxes);
     lengths_.reserve(boxes);

@@ -20,8 +20,10 @@ namespace pb {
 
 class SceneryGrid {
   public:
-    // Replaces the contents with these boxes; `ids` and `bounds` run in step.
-    void Build(const std::vector<std::uint32_t>& ids, const std::vector<Aabb>& bounds);
+    // Replaces the contents with the boxes of these lists (which run in
+    // step) whose kind is `kind`.
+    void Build(const std::vector<std::uint32_t>& ids, const std::vector<Aabb>& bounds,
+               const std::vector<std::uint8_t>& kinds, std::uint8_t kind);
     // Room for a build of `boxes` boxes: each in a cell or two, and a few
     // that span the whole road (the ground under a level).
     void Reserve(std::size_t boxes);
@@ -31,16 +33,27 @@ class SceneryGrid {
     void Renumber(const std::vector<std::uint32_t>& newIdOf);
     std::size_t size() const { return ids_.size(); }
 
-    // Calls found(id) for every present box whose bounds overlap or touch
-    // `bounds` on all three axes.
-    template <class Found>
-    void Query(const Aabb& bounds, Found found) const {
+    // A box to look up, with the cells it covers worked out once
+    // (firstCell > lastCell: none).
+    struct Lookup {
+        std::uint32_t id;
+        std::uint32_t firstCell, lastCell;
+        Aabb bounds;
+    };
+    Lookup MakeLookup(std::uint32_t id, const Aabb& bounds) const {
         if (entries_.empty() || bounds.max.z < zMin_ || bounds.min.z > zMax_) {
-            return;
+            return {id, 1, 0, bounds};
         }
-        const std::uint32_t first = CellOf(bounds.min.z);
-        const std::uint32_t last = CellOf(bounds.max.z);
-        for (std::uint32_t cell = first; cell <= last; ++cell) {
+        return {id, CellOf(bounds.min.z), CellOf(bounds.max.z), bounds};
+    }
+
+    // Calls found(id) for every present box whose bounds overlap or touch
+    // the lookup's bounds on all three axes.
+    template <class Found>
+    void Query(const Lookup& lookup, Found found) const {
+        const Aabb& bounds = lookup.bounds;
+        const std::uint32_t first = lookup.firstCell;
+        for (std::uint32_t cell = first; cell <= lookup.lastCell; ++cell) {
             for (std::uint32_t e = cellStart_[cell]; e < cellStart_[cell + 1]; ++e) {
                 const Entry& entry = entries_[e];
                 if (entry.id == kDead || std::max(first, entry.firstCell) != cell) {
@@ -55,18 +68,53 @@ class SceneryGrid {
         }
     }
 
-    // Starts fetching the memory a query of `bounds` reads first: a long
-    // road's table is larger than the cache, and queries along it hop.
-    void Prefetch(const Aabb& bounds) const {
-        if (!entries_.empty()) {
-            __builtin_prefetch(entries_.data() + cellStart_[CellOf(bounds.min.z)]);
+    // Query for each lookup in turn, calling found(lookup id, id). A long
+    // road's grid is larger than the cache and lookups along it hop, so the
+    // memory of the lookups a few places on is fetched early: their cells'
+    // starts first, then (once those are in) their boxes.
+    template <class Found>
+    void QueryEach(const std::vector<Lookup>& lookups, Found found) const {
+        constexpr std::size_t kCellsLead = 32, kBoxesLead = 12;
+        const std::size_t n = lookups.size();
+        for (std::size_t i = 0; i < std::min(n, kCellsLead); ++i) {
+            PrefetchCells(lookups[i]);
+        }
+        for (std::size_t i = 0; i < std::min(n, kBoxesLead); ++i) {
+            PrefetchBoxes(lookups[i]);
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i + kCellsLead < n) {
+                PrefetchCells(lookups[i + kCellsLead]);
+            }
+            if (i + kBoxesLead < n) {
+                PrefetchBoxes(lookups[i + kBoxesLead]);
+            }
+            const std::uint32_t id = lookups[i].id;
+            Query(lookups[i], [&](std::uint32_t other) { found(id, other); });
         }
     }
 
     static constexpr std::uint32_t kDead = UINT32_MAX;
 
   private:
-    struct Entry {
+    // Always inlined: GCC takes a function whose only effect is a prefetch
+    // for one without effects, and drops its calls.
+    [[gnu::always_inline]] void PrefetchCells(const Lookup& lookup) const {
+        if (lookup.firstCell <= lookup.lastCell) {
+            __builtin_prefetch(cellStart_.data() + lookup.firstCell);
+        }
+    }
+    // The first and the last of the boxes a query reads.
+    [[gnu::always_inline]] void PrefetchBoxes(const Lookup& lookup) const {
+        if (lookup.firstCell <= lookup.lastCell) {
+            const std::uint32_t first = cellStart_[lookup.firstCell];
+            const std::uint32_t end = cellStart_[lookup.lastCell + 1];
+            __builtin_prefetch(entries_.data() + first);
+            __builtin_prefetch(entries_.data() + std::max(end, first + 1) - 1);
+        }
+    }
+    // Never across two cache lines.
+    struct alignas(32) Entry {
         Aabb bounds;
         std::uint32_t id;
         std::uint32_t firstCell;
@@ -76,9 +124,9 @@ class SceneryGrid {
     };
     // Monotone in z, so two boxes that overlap in z share a cell.
     std::uint32_t CellOf(float z) const {
-        const float at = std::floor((z - zMin_) * perCell_);
-        // Clamped as a float first: a far-off z must not overflow the cast.
-        return static_cast<std::uint32_t>(std::clamp(at, 0.0f, lastCell_));
+        // Clamped as a float first: a far-off z must not overflow the cast,
+        // which then rounds down as floor would (the value is not negative).
+        return static_cast<std::uint32_t>(std::clamp((z - zMin_) * perCell_, 0.0f, lastCell_));
     }
 
     std::vector<std::uint32_t> ids_;        // by index in Build's lists; kDead once removed

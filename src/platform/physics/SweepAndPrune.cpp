@@ -73,13 +73,21 @@ void SweepAndPrune::Insert(std::uint32_t id, const Aabb& bounds, std::uint32_t g
     Store(spans_.size() - 1, MakeEntry(slot, id, bounds, group));
 }
 
-void SweepAndPrune::Update(std::uint32_t id, const Aabb& bounds, std::uint32_t group) {
+bool SweepAndPrune::Update(std::uint32_t id, const Aabb& bounds, std::uint32_t group) {
     std::uint32_t slot = SlotOf(id);
     assert(slot != kNone && "update of an id never inserted");
     std::uint32_t position = positionOfSlot_[slot];
+    const Span& span = spans_[position];
+    const Rest& rest = rests_[position];
+    if (span.minZ == bounds.min.z && span.maxZ == bounds.max.z && rest.minX == bounds.min.x &&
+        rest.maxX == bounds.max.x && rest.minY == bounds.min.y && rest.maxY == bounds.max.y &&
+        rest.group == group) {
+        return false;
+    }
     // Only a new lowest z can break the order.
     moved_ = moved_ || (position < sorted_ && spans_[position].minZ != bounds.min.z);
     Store(position, MakeEntry(slot, id, bounds, group));
+    return true;
 }
 
 void SweepAndPrune::Remove(std::uint32_t id) {

@@ -40,10 +40,13 @@ class SweepAndPrune {
     // index, below kFlatIds) are looked up in a flat table, larger ones in a
     // hash map: both work, small ones are faster.
     void Insert(std::uint32_t id, const Aabb& bounds, std::uint32_t group = kAlone);
-    // `id` must be present. Cheap when the bounds did not change.
-    void Update(std::uint32_t id, const Aabb& bounds, std::uint32_t group = kAlone);
+    // `id` must be present. Cheap when the bounds did not change; false then
+    // (nothing stored).
+    bool Update(std::uint32_t id, const Aabb& bounds, std::uint32_t group = kAlone);
     void Remove(std::uint32_t id);
     bool Contains(std::uint32_t id) const { return SlotOf(id) != kNone; }
+    // `id` must be present.
+    Aabb BoundsOf(std::uint32_t id) const { return BoundsAt(positionOfSlot_[SlotOf(id)]); }
     std::size_t Size() const { return size_; }
     // Gives every present box the id newIdOf[id]. The map must keep the order
     // of ids (a < b gives newIdOf[a] < newIdOf[b]), so the order of the boxes
@@ -57,28 +60,11 @@ class SweepAndPrune {
     const std::vector<Pair>& FindPairs();
 
     // After FindPairs: visit(id, bounds) for every box not of `skipped`, by
-    // lowest z, so that lookups elsewhere along the road go in order too;
-    // ahead(bounds) is told of the box a few visits before it comes, for
-    // a lookup to start fetching its memory.
-    template <class Visit, class Ahead>
-    void ForEachAlongZ(std::uint32_t skipped, Visit visit, Ahead ahead) const {
-        constexpr int kLead = 4;
-        const std::size_t n = spans_.size();
-        std::size_t next = 0;
-        auto tellNext = [&] {
-            while (next < n && rests_[next].group == skipped) {
-                ++next;
-            }
-            if (next < n) {
-                ahead(BoundsAt(next++));
-            }
-        };
-        for (int k = 0; k < kLead; ++k) {
-            tellNext();
-        }
-        for (std::size_t i = 0; i < n; ++i) {
+    // lowest z, so that lookups elsewhere along the road go in order too.
+    template <class Visit>
+    void ForEachAlongZ(std::uint32_t skipped, Visit visit) const {
+        for (std::size_t i = 0; i < spans_.size(); ++i) {
             if (rests_[i].group != skipped) {
-                tellNext();
                 visit(rests_[i].id, BoundsAt(i));
             }
         }
