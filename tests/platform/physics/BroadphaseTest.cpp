@@ -1,5 +1,6 @@
 // The broadphase against a brute-force pair list while boxes come, move,
-// stop, settle into the scenery grid, leave and get renumbered.
+// stop, settle into the scenery grids, leave and get renumbered; and with
+// bodies that meet only triggers.
 
 #include <cstdint>
 #include <iterator>
@@ -98,6 +99,69 @@ TEST(BroadphaseTest, FindsExactlyTheOverlappingPairsOfDifferentGroups) {
         }
         EXPECT_GT(broadphase.settled(), 0u) << "seed " << seed << ": scenery never settled";
     }
+}
+
+// Boxes of bodies that meet only triggers this step (meetsSolids false) have
+// no pairs with solid scenery, whether it waits in the sweep or has settled.
+TEST(BroadphaseTest, LeavesOutSolidSceneryOfBoxesThatMeetOnlyTriggers) {
+    std::size_t leftOut = 0;
+    for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+        Random random(seed);
+        Broadphase broadphase;
+        std::map<std::uint32_t, Box> boxes;
+        std::map<std::uint32_t, bool> triggers;
+        std::uint32_t nextId = 0;
+        for (int step = 0; step < 100; ++step) {
+            const int changes = step == 0 ? 200 : random.Range(0, 12);
+            for (int c = 0; c < changes; ++c) {
+                const int roll = random.Range(0, 10);
+                if (roll < 3 || boxes.empty()) {
+                    Box box{MakeBox(random), static_cast<std::uint32_t>(
+                                                 random.Range(0, 3) == 0 ? random.Range(1, 5) : 0)};
+                    const bool trigger = random.Range(0, 3) == 0;
+                    broadphase.Insert(nextId, box.bounds, box.group, trigger);
+                    triggers[nextId] = trigger;
+                    boxes[nextId++] = box;
+                    continue;
+                }
+                auto it = boxes.begin();
+                std::advance(it, random.Range(0, static_cast<int>(boxes.size())));
+                if (roll < 5) {
+                    broadphase.Remove(it->first);
+                    triggers.erase(it->first);
+                    boxes.erase(it);
+                } else {
+                    // Mostly the trigger switch alone, so settled boxes change kind.
+                    if (roll < 8) {
+                        Vec3 d{Coord(random, -1, 1), 0, Coord(random, -2, 2)};
+                        it->second.bounds = {it->second.bounds.min + d, it->second.bounds.max + d};
+                    } else {
+                        triggers[it->first] = !triggers[it->first];
+                    }
+                    broadphase.Update(it->first, it->second.bounds, it->second.group,
+                                      triggers[it->first]);
+                }
+            }
+            std::vector<bool> meets(nextId);
+            for (std::uint32_t id = 0; id < nextId; ++id) {
+                meets[id] = random.Range(0, 2) == 0;
+            }
+            std::vector<Pair> expected;
+            const std::vector<Pair> all = BruteForcePairs(boxes);
+            for (const Pair& p : all) {
+                const bool aSolidScenery = boxes[p.first].group == 0 && !triggers[p.first];
+                const bool bSolidScenery = boxes[p.second].group == 0 && !triggers[p.second];
+                if ((!aSolidScenery || meets[p.second]) && (!bSolidScenery || meets[p.first])) {
+                    expected.push_back(p);
+                }
+            }
+            leftOut += all.size() - expected.size();
+            ASSERT_EQ(broadphase.FindPairs([&](std::uint32_t id) { return meets[id]; }), expected)
+                << "seed " << seed << ", step " << step;
+        }
+        EXPECT_GT(broadphase.settled(), 0u) << "seed " << seed << ": scenery never settled";
+    }
+    EXPECT_GT(leftOut, 0u) << "no pair was ever left out";
 }
 
 }  // namespace
