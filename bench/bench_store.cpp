@@ -1,9 +1,10 @@
 // What the progress store costs a frame: reads of present keys, a frame with
 // nothing to save, the commit of a typical frame's writes, the worst frames
-// over a long run (checkpoints included) beside SQLite's own checkpointing in
-// the frame and a plain write of the same page, and a frame while another
-// process holds the file locked. Ends with the long run's spreads and lines
-// "check NAME VALUE" for bench/check: frames over 1 ms must be none.
+// over long runs (checkpoints included; frames nearly back to back, and at the
+// game's pace) beside SQLite's own checkpointing in the frame and a plain write
+// of the same page, and a frame while another process holds the file locked.
+// Ends with the long runs' spreads and lines "check NAME VALUE" for
+// bench/check: frames over 1 ms must be none.
 
 #include <algorithm>
 #include <chrono>
@@ -112,17 +113,20 @@ Spread SpreadOf(std::vector<double> times) {
     return {at(500), at(990), times.back(), static_cast<double>(slow)};
 }
 
-constexpr int kFrames = 10000;
-
-// The long run's spreads, for the summary after the benchmarks.
+// The long runs' spreads, for the summary after the benchmarks.
 struct Summary {
     Spread ours, inFrame, plain;
     bool ran = false;
 };
-Summary g_summary;
-// The rest of a frame, untimed. A game's frames are 16 ms apart; commits back to
-// back with no gap at all would measure the kernel's writeback throttling instead.
+// Frames nearly back to back: many commits, and checkpoints that never catch up with them.
+constexpr int kFrames = 10000;
 constexpr auto kBetweenFrames = std::chrono::microseconds(250);
+Summary g_backToBack;
+// Frames at the game's pace: each checkpoint catches up, so the next commit restarts
+// SQLite's log (and syncs its header), as it does in play.
+constexpr int kPacedFrames = 300;
+constexpr auto kBetweenPacedFrames = std::chrono::microseconds(16000);
+Summary g_paced;
 
 // The same frames committed the way SQLite does it by default: WAL with
 // synchronous=NORMAL and its automatic checkpoint, which runs inside the commit.
@@ -182,49 +186,63 @@ class PlainWrites {
     char page_[4096] = {};
 };
 
-// 10,000 frames that each save a coin and a star. Each frame is committed three
-// ways side by side, so that all three meet the same moments of a shared,
-// loaded machine: by our store, by SQLite with its checkpoints in the frame,
-// and as a plain write of the same page (the file system's own hitches).
+// Frames that each save a coin and a star. Each frame is committed three ways
+// side by side, so that all three meet the same moments of a shared, loaded
+// machine: by our store, by SQLite with its checkpoints in the frame, and as a
+// plain write of the same page (the file system's own hitches).
+Summary CommitFrames(int frames, std::chrono::microseconds between) {
+    ScratchStore scratch;
+    DefaultSqlite inFrame(scratch.Dir() + "/in-frame.sqlite");
+    PlainWrites plain(scratch.Dir() + "/plain.log");
+    std::vector<double> store, inFrameTimes, plainTimes;
+    store.reserve(static_cast<std::size_t>(frames));
+    inFrameTimes.reserve(static_cast<std::size_t>(frames));
+    plainTimes.reserve(static_cast<std::size_t>(frames));
+    for (int frame = 1; frame <= frames; ++frame) {
+        auto start = Clock::now();
+        scratch.Store().SetInt("Coin", frame);
+        scratch.Store().SetInt("Star", frame);
+        scratch.Store().EndFrame();
+        store.push_back(Micros(Clock::now() - start));
+        start = Clock::now();
+        inFrame.Commit(frame);
+        inFrameTimes.push_back(Micros(Clock::now() - start));
+        start = Clock::now();
+        plain.Write(frame);
+        plainTimes.push_back(Micros(Clock::now() - start));
+        // The rest of the frame, untimed.
+        std::this_thread::sleep_for(between);
+    }
+    return {SpreadOf(store), SpreadOf(inFrameTimes), SpreadOf(plainTimes), true};
+}
+
+void Report(benchmark::State& state, const Summary& s) {
+    state.counters["p50_us"] = s.ours.p50;
+    state.counters["p99_us"] = s.ours.p99;
+    state.counters["max_us"] = s.ours.max;
+    state.counters["over_1ms"] = s.ours.over1ms;
+    state.counters["inframe_p99_us"] = s.inFrame.p99;
+    state.counters["inframe_max_us"] = s.inFrame.max;
+    state.counters["inframe_over_1ms"] = s.inFrame.over1ms;
+    state.counters["plain_max_us"] = s.plain.max;
+    state.counters["plain_over_1ms"] = s.plain.over1ms;
+}
+
 void BM_TenThousandFramesWithCheckpoints(benchmark::State& state) {
     for (auto _ : state) {
-        ScratchStore scratch;
-        DefaultSqlite inFrame(scratch.Dir() + "/in-frame.sqlite");
-        PlainWrites plain(scratch.Dir() + "/plain.log");
-        std::vector<double> store, inFrameTimes, plainTimes;
-        store.reserve(kFrames);
-        inFrameTimes.reserve(kFrames);
-        plainTimes.reserve(kFrames);
-        for (int frame = 1; frame <= kFrames; ++frame) {
-            auto start = Clock::now();
-            scratch.Store().SetInt("Coin", frame);
-            scratch.Store().SetInt("Star", frame);
-            scratch.Store().EndFrame();
-            store.push_back(Micros(Clock::now() - start));
-            start = Clock::now();
-            inFrame.Commit(frame);
-            inFrameTimes.push_back(Micros(Clock::now() - start));
-            start = Clock::now();
-            plain.Write(frame);
-            plainTimes.push_back(Micros(Clock::now() - start));
-            std::this_thread::sleep_for(kBetweenFrames);
-        }
-        const Spread ours = SpreadOf(store);
-        const Spread sqlite = SpreadOf(inFrameTimes);
-        const Spread file = SpreadOf(plainTimes);
-        state.counters["p50_us"] = ours.p50;
-        state.counters["p99_us"] = ours.p99;
-        state.counters["max_us"] = ours.max;
-        state.counters["over_1ms"] = ours.over1ms;
-        state.counters["inframe_p99_us"] = sqlite.p99;
-        state.counters["inframe_max_us"] = sqlite.max;
-        state.counters["inframe_over_1ms"] = sqlite.over1ms;
-        state.counters["plain_max_us"] = file.max;
-        state.counters["plain_over_1ms"] = file.over1ms;
-        g_summary = {ours, sqlite, file, true};
+        g_backToBack = CommitFrames(kFrames, kBetweenFrames);
+        Report(state, g_backToBack);
     }
 }
 BENCHMARK(BM_TenThousandFramesWithCheckpoints)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_GamePacedFramesWithCheckpoints(benchmark::State& state) {
+    for (auto _ : state) {
+        g_paced = CommitFrames(kPacedFrames, kBetweenPacedFrames);
+        Report(state, g_paced);
+    }
+}
+BENCHMARK(BM_GamePacedFramesWithCheckpoints)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A frame whose commit meets another process's write lock: it must give up at
 // once and keep its writes for a later frame, not wait for the lock.
@@ -253,20 +271,32 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (!g_summary.ran) {
+    auto table = [](const char* title, int frames, const Summary& s) {
+        if (!s.ran) {
+            return;
+        }
+        std::printf(
+            "\nA frame's commit over %d frames %s, microseconds (p50 / p99 / max, frames "
+            "over 1 ms)\n",
+            frames, title);
+        auto row = [](const char* what, const Spread& x) {
+            std::printf("  %-36s %8.1f %8.1f %9.1f %6.0f\n", what, x.p50, x.p99, x.max, x.over1ms);
+        };
+        row("our store", s.ours);
+        row("SQLite, checkpoints in the frame", s.inFrame);
+        row("a plain write of the page, no sync", s.plain);
+    };
+    table("0.25 ms apart", kFrames, g_backToBack);
+    table("16 ms apart (the game's pace)", kPacedFrames, g_paced);
+    if (!g_backToBack.ran && !g_paced.ran) {
         return 0;
     }
-    const Summary& s = g_summary;
-    std::printf(
-        "\nA frame's commit over %d frames, microseconds (p50 / p99 / max, frames over 1 ms)\n",
-        kFrames);
-    auto row = [](const char* what, const Spread& x) {
-        std::printf("  %-36s %8.1f %8.1f %9.1f %6.0f\n", what, x.p50, x.p99, x.max, x.over1ms);
-    };
-    row("our store", s.ours);
-    row("SQLite, checkpoints in the frame", s.inFrame);
-    row("a plain write of the page, no sync", s.plain);
-    std::printf("\ncheck store_frames_over_1ms %.0f\n", s.ours.over1ms);
-    std::printf("check store_p99_commit_ms %.4f\n", s.ours.p99 / 1000);
+    const Summary& worst =
+        g_backToBack.ran && (!g_paced.ran || g_backToBack.ours.p99 >= g_paced.ours.p99)
+            ? g_backToBack
+            : g_paced;
+    std::printf("\ncheck store_frames_over_1ms %.0f\n",
+                g_backToBack.ours.over1ms + g_paced.ours.over1ms);
+    std::printf("check store_p99_commit_ms %.4f\n", worst.ours.p99 / 1000);
     return 0;
 }

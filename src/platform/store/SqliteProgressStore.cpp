@@ -29,7 +29,7 @@ constexpr const char* kUpsert =
 
 // Companions that belong to a database file and must travel with it: a stale WAL left
 // beside a fresh file would be replayed into it.
-constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal", "-frames"};
 
 bool IsReadOnly(int rc) { return (rc & 0xff) == SQLITE_READONLY; }
 
@@ -75,12 +75,6 @@ std::string SetAside(const std::string& path, std::error_code& ec) {
         }
     }
     return aside;
-}
-
-bool StepDone(sqlite3_stmt* stmt) {
-    int rc = sqlite3_step(stmt);
-    sqlite3_reset(stmt);
-    return rc == SQLITE_DONE;
 }
 
 }  // namespace
@@ -148,10 +142,6 @@ std::unique_ptr<SqliteProgressStore> SqliteProgressStore::Open(const std::string
     }
 
     log.Error("progress store: this run's progress is kept in memory only");
-    if (store->Attach(":memory:", why) != Attempt::Ok) {
-        log.Error("progress store: no in-memory database either (" + why + ")");
-    }
-    store->persistent_ = false;
     return store;
 }
 
@@ -281,37 +271,57 @@ SqliteProgressStore::Attempt SqliteProgressStore::Attach(const std::string& path
          (rc = sqlite3_exec(db.get(), kCreateSchema, nullptr, nullptr, nullptr)) != SQLITE_OK)) {
         return Failed(db.get(), rc, why);
     }
-    Stmt begin, upsert, commit, rollback;
-    if ((rc = Prepare(db.get(), "BEGIN IMMEDIATE", begin)) != SQLITE_OK ||
-        (rc = Prepare(db.get(), kUpsert, upsert)) != SQLITE_OK ||
-        (rc = Prepare(db.get(), "COMMIT", commit)) != SQLITE_OK ||
-        (rc = Prepare(db.get(), "ROLLBACK", rollback)) != SQLITE_OK) {
-        return Failed(db.get(), rc, why);
-    }
 
-    // From now on commits run inside frames: a lock held elsewhere is not waited for (the
-    // writes stay queued for a later frame), and checkpoints, with their fsyncs, go to a
-    // helper thread.
-    sqlite3_busy_timeout(db.get(), 0);
-    checkpointer_.reset();
-    if (path != ":memory:") {
-        checkpointer_ = WalCheckpointer::Start(path);
+    StoreSaver::Saved saved;
+    for (const auto& [key, entry] : loaded) {
+        saved.emplace(key, entry.value);
     }
-    if (checkpointer_) {
-        sqlite3_wal_autocheckpoint(db.get(), 0);
+    path_ = path;
+    const bool recovered = Recover(fresh, loaded);
+    // From now on the file is the saver's, on its own thread.
+    saver_ = StoreSaver::Start(db.release(), frames_.get(), std::move(saved), seq_, why);
+    if (!saver_) {
+        frames_.reset();
+        return Attempt::Transient;
     }
-
-    begin_ = std::move(begin);
-    upsert_ = std::move(upsert);
-    commit_ = std::move(commit);
-    rollback_ = std::move(rollback);
-    db_ = std::move(db);
     values_ = std::move(loaded);
     dirty_.clear();
-    path_ = path;
-    persistent_ = true;
-    commitFailing_ = false;
+    saveFailing_ = false;
+    framesFailing_ = false;
+    seenReports_ = 0;
+    if (recovered) {
+        // What the last run ended but did not save: into the file, as a frame of its own.
+        Encode();
+        offerPending_ = !saver_->Offer(record_, true);
+    }
     return Attempt::Ok;
+}
+
+bool SqliteProgressStore::Recover(bool fresh, Values& loaded) {
+    seq_ = 0;
+    std::string framesWhy;
+    frames_ = FrameLog::Open(path_ + "-frames", framesWhy);
+    if (!frames_) {
+        // Saving still works, within a second; a killed process may lose that second.
+        log_->Info("progress store " + path_ + ": no frames file (" + framesWhy + ")");
+        return false;
+    }
+    FrameLog::Recovered found = frames_->Recover();
+    seq_ = found.lastSeq;
+    if (fresh) {
+        // Frames of a file that is gone are not this one's; numbering goes on past them.
+        if (found.newer && !frames_->MarkSaved(seq_)) {
+            log_->Error("progress store " + path_ + ": cannot write " + frames_->Path());
+        }
+        return false;
+    }
+    if (!found.newer) {
+        return false;
+    }
+    for (auto& [key, value] : found.entries) {
+        loaded[key] = Entry{value, false};
+    }
+    return true;
 }
 
 SqliteProgressStore::Attempt SqliteProgressStore::AttachReadOnly(const std::string& path,
@@ -337,7 +347,6 @@ SqliteProgressStore::Attempt SqliteProgressStore::AttachReadOnly(const std::stri
     values_ = std::move(loaded);
     dirty_.clear();
     path_ = path;
-    persistent_ = false;
     return Attempt::Ok;
 }
 
@@ -367,61 +376,53 @@ void SqliteProgressStore::SetInt(std::string_view key, std::int32_t value) {
 }
 
 void SqliteProgressStore::EndFrame() {
-    if (dirty_.empty()) {
-        return;
-    }
-    if (!db_) {
+    if (!saver_) {
         ForgetDirty();
         return;
     }
-    std::string why;
-    if (Commit(why)) {
+    if (!dirty_.empty()) {
         ForgetDirty();
-        if (checkpointer_) {
-            checkpointer_->Committed();
+        Encode();
+        // The frame's one write, and its only system call: no lock, no sync.
+        const bool written = !frames_ || frames_->Write(record_);
+        if (written == framesFailing_) {
+            framesFailing_ = !written;
+            if (framesFailing_) {
+                log_->Error("progress store " + path_ + ": cannot write " + frames_->Path() +
+                            "; saving within a second only");
+            }
         }
-        if (commitFailing_) {
-            commitFailing_ = false;
-            log_->Info("progress store " + path_ + ": saving again");
-        }
-        return;
+        offerPending_ = true;
     }
-    // Keep the keys queued and try again next frame; say so once, not sixty times a second.
-    if (!commitFailing_) {
-        commitFailing_ = true;
-        log_->Error("progress store " + path_ + ": cannot save (" + why + "), retrying");
+    if (offerPending_) {
+        offerPending_ = !saver_->Offer(record_, false);
+    }
+    if (saver_->Reports() != seenReports_) {
+        ReportSaving(false);
     }
 }
 
-bool SqliteProgressStore::Commit(std::string& why) {
-    // The cause is read at the failing step: a rollback would reset it to "not an error".
-    auto fail = [&] {
-        why = sqlite3_errmsg(db_.get());
-        return false;
-    };
-    if (!StepDone(begin_.get())) {
-        return fail();
+void SqliteProgressStore::Encode() {
+    record_.Start(++seq_);
+    for (const auto& [key, entry] : values_) {
+        record_.Add(key, entry.value);
     }
-    bool ok = true;
-    for (const Values::value_type* entry : dirty_) {
-        const std::string& key = entry->first;
-        assert(key.size() <= static_cast<std::size_t>(INT_MAX));
-        // SQLITE_STATIC: the text lives in its map node, and the store never removes a key.
-        sqlite3_bind_text(upsert_.get(), 1, key.data(), static_cast<int>(key.size()),
-                          SQLITE_STATIC);
-        sqlite3_bind_int(upsert_.get(), 2, entry->second.value);
-        if (!StepDone(upsert_.get())) {
-            ok = fail();
-            break;
-        }
+    record_.Seal();
+}
+
+void SqliteProgressStore::ReportSaving(bool mayWait) {
+    bool failing = false;
+    std::string why;
+    if (!saver_->ReadState(mayWait, failing, why, seenReports_) || failing == saveFailing_) {
+        return;
     }
-    if (ok && !StepDone(commit_.get())) {
-        ok = fail();
+    saveFailing_ = failing;
+    if (failing) {
+        // Said once, not every frame; the frames stay safe from a killed process meanwhile.
+        log_->Error("progress store " + path_ + ": cannot save (" + why + "), retrying");
+    } else {
+        log_->Info("progress store " + path_ + ": saving again");
     }
-    if (!ok && sqlite3_get_autocommit(db_.get()) == 0) {
-        StepDone(rollback_.get());
-    }
-    return ok;
 }
 
 void SqliteProgressStore::ForgetDirty() {
@@ -431,28 +432,33 @@ void SqliteProgressStore::ForgetDirty() {
     dirty_.clear();
 }
 
+bool SqliteProgressStore::WaitUntilDurable() {
+    if (!saver_) {
+        return false;
+    }
+    if (offerPending_) {
+        offerPending_ = !saver_->Offer(record_, true);
+    }
+    const bool saved = saver_->WaitUntilSaved(seq_);
+    ReportSaving(true);
+    return saved;
+}
+
 void SqliteProgressStore::Close() {
-    if (!db_) {
+    if (!saver_) {
         return;
     }
     EndFrame();
-    if (!dirty_.empty()) {
-        log_->Error("progress store " + path_ + ": " + std::to_string(dirty_.size()) +
-                    " written keys could not be saved");
-        ForgetDirty();
+    const bool saved = WaitUntilDurable();
+    if (!saved) {
+        log_->Error("progress store " + path_ + ": the last frames could not be saved" +
+                    (frames_ && !framesFailing_ ? "; " + frames_->Path() + " keeps them" : ""));
     }
-    // The last connection to close checkpoints what is left, off any frame.
-    checkpointer_.reset();
-    begin_.reset();
-    upsert_.reset();
-    commit_.reset();
-    rollback_.reset();
-    db_.reset();
-    persistent_ = false;
-}
-
-bool SqliteProgressStore::WaitUntilDurable() {
-    return db_ && dirty_.empty() && checkpointer_ && checkpointer_->WaitUntilDurable();
+    saver_.reset();
+    if (saved && frames_) {
+        frames_->Remove();
+    }
+    frames_.reset();
 }
 
 std::vector<std::pair<std::string, std::int32_t>> SqliteProgressStore::Snapshot() const {

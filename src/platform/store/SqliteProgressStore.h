@@ -1,11 +1,13 @@
 #pragma once
 // The native progress store: one SQLite file, held whole in memory while the
-// game runs. Reads never touch the file; the writes of a frame go to disk in
-// one transaction at its end, so a killed process loses at most the frame in
-// progress and never leaves a half-written store; a helper thread makes them
-// safe from a power cut within a second, outside the frame. A file that cannot
-// be used is set aside under a new name, never deleted; one that can be read
-// but not written is played from, its progress kept in memory.
+// game runs. Reads never touch the file. At the end of a frame that wrote, the
+// whole progress goes to the frames file beside it in one write, so a killed
+// process loses at most the frame in progress and never half a frame; a helper
+// thread saves it into the SQLite file and syncs it within a second, outside
+// the frame, so a power cut loses at most the last second. The next start
+// takes a frame the SQLite file missed from the frames file. A file that
+// cannot be used is set aside under a new name, never deleted; one that can be
+// read but not written is played from, its progress kept in memory.
 
 #include <cstdint>
 #include <functional>
@@ -17,8 +19,9 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/store/FrameLog.h"
 #include "platform/store/ProgressStore.h"
-#include "platform/store/WalCheckpointer.h"
+#include "platform/store/StoreSaver.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -48,7 +51,7 @@ class SqliteProgressStore final : public ProgressStore {
 
     // False when the store fell back to memory, the file is read-only, or after Close:
     // writes are no longer kept.
-    bool IsPersistent() const { return persistent_; }
+    bool IsPersistent() const { return saver_ != nullptr; }
     // Blocks until every ended frame is safe from a power cut. Not for frames: for
     // shutdown and tests. False when that cannot be confirmed.
     bool WaitUntilDurable();
@@ -81,23 +84,27 @@ class SqliteProgressStore final : public ProgressStore {
     static Attempt Failed(sqlite3* db, int rc, std::string& why);
     static int Prepare(sqlite3* db, const char* sql, Stmt& out);
     static int QueryInt(sqlite3* db, const char* sql, int& out);
-    // False with the first failure's cause in `why`.
-    bool Commit(std::string& why);
+    // Takes a frame the SQLite file missed from the frames file into `loaded`.
+    bool Recover(bool fresh, Values& loaded);
+    void Encode();
+    // Logs when saving starts failing or works again, at most once each way.
+    void ReportSaving(bool mayWait);
     void ForgetDirty();
 
     const Log* log_;
     Values values_;
     // Nodes of values_ written this frame; map nodes never move, and the buffer is reused.
     std::vector<Values::value_type*> dirty_;
-    Db db_;
-    Stmt begin_;
-    Stmt upsert_;
-    Stmt commit_;
-    Stmt rollback_;
-    std::unique_ptr<WalCheckpointer> checkpointer_;
+    // The latest frame's whole progress, and its number.
+    FrameRecord record_;
+    std::uint64_t seq_ = 0;
+    bool offerPending_ = false;  // record_ not yet handed to the saver
+    std::unique_ptr<FrameLog> frames_;
+    std::unique_ptr<StoreSaver> saver_;  // saves into the file; null when nothing is kept
+    std::uint32_t seenReports_ = 0;
     std::string path_;
-    bool persistent_ = false;
-    bool commitFailing_ = false;
+    bool saveFailing_ = false;
+    bool framesFailing_ = false;
 };
 
 }  // namespace pb

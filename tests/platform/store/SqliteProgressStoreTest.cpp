@@ -189,11 +189,13 @@ TEST_F(SqliteProgressStoreTest, LockedSaveKeepsTheFramesWritesAndSavesThemOnALat
         store->EndFrame();
         EXPECT_EQ(store->GetInt("Coin"), coin) << "the frame's writes stay readable";
     }
-    ASSERT_EQ(errors_.size(), 1u) << "said once, not every frame";
+    EXPECT_FALSE(store->WaitUntilDurable()) << "saved through another program's lock";
+    ASSERT_EQ(errors_.size(), 1u) << "said once, not at every try";
     EXPECT_NE(errors_[0].find("locked"), std::string::npos) << errors_[0];
     ASSERT_EQ(other.Exec("ROLLBACK"), "");
 
     store->EndFrame();
+    EXPECT_TRUE(store->WaitUntilDurable());
     store.reset();
     EXPECT_EQ(Open()->GetInt("Coin"), 4) << "the kept writes were saved once the lock went";
     EXPECT_EQ(errors_.size(), 1u);
@@ -208,6 +210,7 @@ TEST_F(SqliteProgressStoreTest, FailedSaveIsLoggedWithItsRealCause) {
               "");
     store->SetInt("Star", 1);
     store->EndFrame();
+    EXPECT_FALSE(store->WaitUntilDurable());
     ASSERT_EQ(errors_.size(), 1u);
     EXPECT_NE(errors_[0].find("no room for another key"), std::string::npos) << errors_[0];
     EXPECT_EQ(errors_[0].find("not an error"), std::string::npos) << errors_[0];
@@ -266,6 +269,114 @@ TEST_F(SqliteProgressStoreTest, KilledProcessKeepsEndedFramesOnly) {
     auto store = Open();
     EXPECT_EQ(store->Snapshot(), (Snapshot{{"Coin", 250}, {"level", 3}}))
         << "the unfinished frame must be lost whole, the ended one kept whole";
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+// A frame ended while another program holds the file: the database cannot have it, so
+// what the next start finds comes from the frames file.
+TEST_F(SqliteProgressStoreTest, FrameTheFileMissedIsTakenBackAndSavedOnTheNextStart) {
+    Open()->SetInt("Coin", 1);
+    {
+        OtherConnection other(path_);
+        ASSERT_EQ(other.Exec("BEGIN IMMEDIATE"), "");
+        RunAndKill([](SqliteProgressStore& store) {
+            store.SetInt("Coin", 250);
+            store.SetInt("level", 3);
+            store.EndFrame();
+        });
+        ASSERT_EQ(other.Exec("ROLLBACK"), "");
+    }
+    {
+        auto store = Open();
+        EXPECT_EQ(store->Snapshot(), (Snapshot{{"Coin", 250}, {"level", 3}}));
+        EXPECT_TRUE(store->WaitUntilDurable());
+    }
+    // The file alone now holds it.
+    const std::string copy = dir_ + "/copy.sqlite";
+    fs::copy_file(path_, copy);
+    path_ = copy;
+    EXPECT_EQ(Open()->GetInt("Coin"), 250);
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+TEST_F(SqliteProgressStoreTest, DamagedFramesFileYieldsAWholeFrameOrTheSavedOne) {
+    Open()->SetInt("a", 0);
+    {
+        OtherConnection other(path_);
+        ASSERT_EQ(other.Exec("BEGIN IMMEDIATE"), "");
+        RunAndKill([](SqliteProgressStore& store) {
+            for (std::int32_t n = 1; n <= 30; ++n) {
+                store.SetInt("a", n);
+                store.SetInt("b", n);
+                store.EndFrame();
+            }
+        });
+        ASSERT_EQ(other.Exec("ROLLBACK"), "");
+    }
+    const std::string frames = path_ + "-frames";
+    const std::string left = ReadBytes(frames);
+    ASSERT_FALSE(left.empty());
+    struct Case {
+        const char* what;
+        std::function<std::string(std::string)> damage;
+    };
+    const Case cases[] = {
+        {"intact", [](std::string b) { return b; }},
+        {"emptied", [](std::string) { return std::string(); }},
+        {"cut in the header", [](std::string b) { return b.substr(0, 20); }},
+        {"cut in the first slot", [](std::string b) { return b.substr(0, 4096 + 30); }},
+        {"cut in the second slot", [](std::string b) { return b.substr(0, b.size() - 9); }},
+        {"scribbled over",
+         [](std::string b) {
+             for (std::size_t i = 0; i < b.size(); i += 7) {
+                 b[i] = static_cast<char>(b[i] ^ 0x5a);
+             }
+             return b;
+         }},
+        {"a byte flipped in every slot",
+         [](std::string b) {
+             char* bytes = b.data();
+             for (std::size_t at = 4096 + 20; at < b.size(); at += 64 * 1024) {
+                 bytes[at] = static_cast<char>(bytes[at] ^ 1);
+             }
+             return b;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(frames, c.damage(left));
+        auto store = Open();
+        const std::int32_t a = store->GetInt("a");
+        EXPECT_EQ(a, store->GetInt("b")) << "half a frame";
+        EXPECT_TRUE(a == 0 || a == 29 || a == 30) << a;
+        if (std::string_view(c.what) == "intact") {
+            EXPECT_EQ(a, 30) << "the last ended frame";
+        }
+        store->SetInt("a", 0);
+        store->SetInt("b", 0);
+        store.reset();
+        EXPECT_FALSE(fs::exists(frames)) << "a clean close leaves nothing to take back";
+    }
+    EXPECT_EQ(Open()->GetInt("a"), 0);
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+TEST_F(SqliteProgressStoreTest, FramesFileOfAFileThatIsGoneIsNotTakenIntoAFreshOne) {
+    Open()->SetInt("Coin", 1);
+    {
+        OtherConnection other(path_);
+        ASSERT_EQ(other.Exec("BEGIN IMMEDIATE"), "");
+        RunAndKill([](SqliteProgressStore& store) {
+            store.SetInt("Coin", 250);
+            store.EndFrame();
+        });
+    }
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        fs::remove(path_ + suffix);
+    }
+    ASSERT_TRUE(fs::exists(path_ + "-frames"));
+    EXPECT_TRUE(Open()->Snapshot().empty());
+    EXPECT_TRUE(Open()->Snapshot().empty()) << "and not on a later start either";
     EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
 
