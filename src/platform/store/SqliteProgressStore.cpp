@@ -292,7 +292,7 @@ SqliteProgressStore::Attempt SqliteProgressStore::Attach(const std::string& path
     if (recovered) {
         // What the last run ended but did not save: into the file, as a frame of its own.
         Encode();
-        offerPending_ = !saver_->Offer(record_, true);
+        saver_->Offer(record_);
     }
     return Attempt::Ok;
 }
@@ -383,7 +383,7 @@ void SqliteProgressStore::EndFrame() {
     if (!dirty_.empty()) {
         ForgetDirty();
         Encode();
-        // The frame's one write, and its only system call: no lock, no sync.
+        // The frame's one write, and its only system call: no lock, no sync, no wake-up.
         const bool written = !frames_ || frames_->Write(record_);
         if (written == framesFailing_) {
             framesFailing_ = !written;
@@ -392,10 +392,7 @@ void SqliteProgressStore::EndFrame() {
                             "; saving within a second only");
             }
         }
-        offerPending_ = true;
-    }
-    if (offerPending_) {
-        offerPending_ = !saver_->Offer(record_, false);
+        saver_->Offer(record_);
     }
     if (saver_->Reports() != seenReports_) {
         ReportSaving(false);
@@ -435,9 +432,6 @@ void SqliteProgressStore::ForgetDirty() {
 bool SqliteProgressStore::WaitUntilDurable() {
     if (!saver_) {
         return false;
-    }
-    if (offerPending_) {
-        offerPending_ = !saver_->Offer(record_, true);
     }
     const bool saved = saver_->WaitUntilSaved(seq_);
     ReportSaving(true);

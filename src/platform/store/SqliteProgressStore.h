@@ -98,7 +98,6 @@ class SqliteProgressStore final : public ProgressStore {
     // The latest frame's whole progress, and its number.
     FrameRecord record_;
     std::uint64_t seq_ = 0;
-    bool offerPending_ = false;  // record_ not yet handed to the saver
     std::unique_ptr<FrameLog> frames_;
     std::unique_ptr<StoreSaver> saver_;  // saves into the file; null when nothing is kept
     std::uint32_t seenReports_ = 0;

@@ -46,7 +46,7 @@ StoreSaver::StoreSaver(PassKey, sqlite3* db, sqlite3_stmt* upsert, FrameLog* fra
       upsert_(upsert),
       frames_(frames),
       saved_(std::move(saved)),
-      offeredSeq_(savedSeq),
+      helperSaved_(savedSeq),
       savedSeq_(savedSeq) {
     thread_ = std::thread([this] { Run(); });
 }
@@ -63,21 +63,15 @@ StoreSaver::~StoreSaver() {
     sqlite3_close_v2(db_);
 }
 
-bool StoreSaver::Offer(FrameRecord& record, bool mayWait) {
-    std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
-    if (mayWait) {
-        lock.lock();
-    } else if (!lock.try_lock()) {
-        return false;
+void StoreSaver::Offer(FrameRecord& record) {
+    buffers_[gameBuffer_].Swap(record);
+    gameBuffer_ = between_.exchange(gameBuffer_ | kFresh, std::memory_order_acq_rel) & ~kFresh;
+}
+
+void StoreSaver::Take() {
+    if ((between_.load(std::memory_order_relaxed) & kFresh) != 0) {
+        helperBuffer_ = between_.exchange(helperBuffer_, std::memory_order_acq_rel) & ~kFresh;
     }
-    offered_.Swap(record);
-    offeredSeq_ = offered_.Seq();
-    const bool wake = idle_;
-    lock.unlock();
-    if (wake) {
-        wake_.notify_one();
-    }
-    return true;
 }
 
 bool StoreSaver::WaitUntilSaved(std::uint64_t seq) {
@@ -102,9 +96,10 @@ bool StoreSaver::ReadState(bool mayWait, bool& failing, std::string& why, std::u
 }
 
 bool StoreSaver::Save(std::string& why) {
+    const FrameRecord& work = buffers_[helperBuffer_];
     std::vector<std::pair<std::string_view, std::int32_t>> entries;
     std::uint64_t seq = 0;
-    if (!FrameRecord::Read({work_.Bytes().data(), work_.Bytes().size()}, seq, entries)) {
+    if (!FrameRecord::Read({work.Bytes().data(), work.Bytes().size()}, seq, entries)) {
         why = "a frame's progress was damaged in memory";
         return false;
     }
@@ -173,45 +168,38 @@ bool StoreSaver::Save(std::string& why) {
 
 void StoreSaver::Run() {
     std::unique_lock<std::mutex> lock(mutex_);
+    std::chrono::milliseconds pause = kDelay;
     for (;;) {
-        idle_ = true;
-        wake_.wait(lock, [&] { return stop_ || offeredSeq_ > savedSeq_; });
-        idle_ = false;
-        if (offeredSeq_ <= savedSeq_) {
-            break;  // stopped with nothing left to save
-        }
-        // Gather the next frames' changes into one save; stopping saves at once.
-        wake_.wait_for(lock, kDelay, [&] { return stop_ || hurry_; });
-        const std::uint64_t seq = offeredSeq_;
-        work_.Swap(offered_);
+        // Woken early only off the frame: to hurry, or to stop (which saves at once).
+        wake_.wait_for(lock, pause, [&] { return stop_ || hurry_; });
+        const bool stopping = stop_;
+        hurry_ = false;
         lock.unlock();
+        Take();
+        const std::uint64_t seq = buffers_[helperBuffer_].Seq();
         std::string why;
-        const bool ok = Save(why);
-        lock.lock();
-        if (ok) {
-            savedSeq_ = seq;
-            hurry_ = hurry_ && offeredSeq_ > savedSeq_;
-            if (failing_) {
-                failing_ = false;
-                reports_.fetch_add(1, std::memory_order_relaxed);
-            }
-        } else {
-            if (offeredSeq_ == seq) {
-                work_.Swap(offered_);  // nothing newer came: this one is tried again
-            }
-            why_ = why;
-            if (!failing_) {
-                failing_ = true;
-                reports_.fetch_add(1, std::memory_order_relaxed);
-            }
+        const bool pending = seq > helperSaved_;
+        const bool ok = !pending || Save(why);
+        if (pending && ok) {
+            helperSaved_ = seq;
         }
-        savedCv_.notify_all();
-        if (stop_) {
+        lock.lock();
+        if (pending) {
+            if (ok) {
+                savedSeq_ = seq;
+            } else {
+                why_ = why;
+            }
+            if (failing_ == ok) {
+                failing_ = !ok;
+                reports_.fetch_add(1, std::memory_order_relaxed);
+            }
+            savedCv_.notify_all();
+        }
+        if (stopping) {
             break;  // the last try was made
         }
-        if (!ok) {
-            wake_.wait_for(lock, kRetry, [&] { return stop_; });
-        }
+        pause = ok ? kDelay : kRetry;
     }
     savedCv_.notify_all();
 }

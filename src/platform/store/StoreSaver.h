@@ -3,9 +3,11 @@
 // waits for the database or the disk: SQLite's commits, its checkpoints and the
 // first commit after each checkpoint (which syncs the restarted log's header)
 // cost milliseconds on a busy machine. The game thread hands over each frame's
-// whole progress; a newer one replaces one not yet saved. About a quarter of a
-// second after a change the helper commits what changed, checkpoints it into
-// the file itself (synced), then marks it saved in the frames file.
+// whole progress through three buffers and one atomic exchange: no lock, no
+// system call, and no wake-up (a woken thread may take the game's processor);
+// a newer frame replaces one not yet saved. The helper looks every quarter of
+// a second, commits what changed, checkpoints it into the file itself
+// (synced), then marks it saved in the frames file.
 
 #include <atomic>
 #include <chrono>
@@ -28,7 +30,7 @@ class StoreSaver {
     struct PassKey {};
 
   public:
-    // How long after a change its save may wait, gathering later frames.
+    // How often the helper looks for a newer frame: how long a change may wait for its save.
     static constexpr std::chrono::milliseconds kDelay{250};
     using Saved = std::map<std::string, std::int32_t, std::less<>>;
 
@@ -44,9 +46,8 @@ class StoreSaver {
     // Tries once more to save what it was handed, then stops and closes the file.
     ~StoreSaver();
 
-    // Hands over `record`, taking back a spare buffer in its place. Unless `mayWait`, never
-    // waits: false when the helper holds the hand-over this instant (hand it over later).
-    bool Offer(FrameRecord& record, bool mayWait);
+    // Game thread: hands over `record`, taking back a spare buffer in its place. Wait-free.
+    void Offer(FrameRecord& record);
     // Blocks until frame `seq` is saved, or a second passed. Never in a frame.
     bool WaitUntilSaved(std::uint64_t seq);
 
@@ -57,21 +58,28 @@ class StoreSaver {
 
   private:
     void Run();
+    // Helper thread: the newest frame handed over, if there is a newer one, into its buffer.
+    void Take();
     bool Save(std::string& why);
+
+    // The hand-over: the game's buffer, the one between (with kFresh when not yet
+    // taken) and the helper's, each index owned by one side or the exchange.
+    static constexpr unsigned kFresh = 4;
+    FrameRecord buffers_[3];
+    unsigned gameBuffer_ = 0;
+    std::atomic<unsigned> between_{1};
+    unsigned helperBuffer_ = 2;
 
     sqlite3* db_;
     sqlite3_stmt* upsert_;
     FrameLog* frames_;
     Saved saved_;  // the helper's own: what the file holds
-    FrameRecord work_;
+    std::uint64_t helperSaved_;
 
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable savedCv_;
-    FrameRecord offered_;
-    std::uint64_t offeredSeq_ = 0;
     std::uint64_t savedSeq_ = 0;
-    bool idle_ = false;
     bool hurry_ = false;
     bool stop_ = false;
     bool failing_ = false;
