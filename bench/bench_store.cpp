@@ -199,17 +199,27 @@ Summary CommitFrames(int frames, std::chrono::microseconds between) {
     inFrameTimes.reserve(static_cast<std::size_t>(frames));
     plainTimes.reserve(static_cast<std::size_t>(frames));
     for (int frame = 1; frame <= frames; ++frame) {
-        auto start = Clock::now();
-        scratch.Store().SetInt("Coin", frame);
-        scratch.Store().SetInt("Star", frame);
-        scratch.Store().EndFrame();
-        store.push_back(Micros(Clock::now() - start));
-        start = Clock::now();
-        inFrame.Commit(frame);
-        inFrameTimes.push_back(Micros(Clock::now() - start));
-        start = Clock::now();
-        plain.Write(frame);
-        plainTimes.push_back(Micros(Clock::now() - start));
+        // Whichever runs first after the sleep pays for waking up (and is the likeliest to
+        // be preempted on a busy machine): each way takes that place in turn.
+        for (int turn = 0; turn < 3; ++turn) {
+            const auto start = Clock::now();
+            switch ((frame + turn) % 3) {
+                case 0:
+                    scratch.Store().SetInt("Coin", frame);
+                    scratch.Store().SetInt("Star", frame);
+                    scratch.Store().EndFrame();
+                    store.push_back(Micros(Clock::now() - start));
+                    break;
+                case 1:
+                    inFrame.Commit(frame);
+                    inFrameTimes.push_back(Micros(Clock::now() - start));
+                    break;
+                default:
+                    plain.Write(frame);
+                    plainTimes.push_back(Micros(Clock::now() - start));
+                    break;
+            }
+        }
         // The rest of the frame, untimed.
         std::this_thread::sleep_for(between);
     }
