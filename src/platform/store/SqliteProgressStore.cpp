@@ -290,8 +290,12 @@ SqliteProgressStore::Attempt SqliteProgressStore::Attach(const std::string& path
     framesFailing_ = false;
     seenReports_ = 0;
     if (recovered) {
-        // What the last run ended but did not save: into the file, as a frame of its own.
+        // What the last run ended but did not save: into the file, as a frame of its own,
+        // kept in the frames file too until the next frame's slot is the other one.
         Encode();
+        if (!frames_->Write(record_)) {
+            log_->Error("progress store " + path_ + ": cannot write " + frames_->Path());
+        }
         saver_->Offer(record_);
     }
     return Attempt::Ok;
