@@ -5,6 +5,8 @@ import { defineConfig } from 'vite';
 import { compactHtmlPlugin } from './tools/compact-html';
 import { install } from './tools/install';
 import { precache } from './tools/precache';
+// @ts-expect-error: a plain script with no types of its own
+import { soundRegistry } from './tools/sound-registry.mjs';
 import { threeShaders } from './tools/three-shaders';
 
 // The module built by the `web` CMake preset; PULLBACK_WEB_BUILD points elsewhere.
@@ -19,6 +21,7 @@ export default defineConfig({
     precache(resolve(here, 'tools/sw-template.js')),
     compactHtmlPlugin(),
     threeShaders(resolve(here, 'src')),
+    soundRegistry(resolve(here, '../../content')),
   ],
   resolve: {
     alias: { '@pullback/module': resolve(moduleDir, 'pullback_web.mjs') },

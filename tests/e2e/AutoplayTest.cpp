@@ -14,9 +14,9 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <unistd.h>
 
 #include "support/Process.h"
+#include "support/ScratchDir.h"
 
 namespace {
 
@@ -33,14 +33,6 @@ constexpr int kMostShots = 12;
 constexpr int kMostShotsEarly = 6;  // levels 1 to 3
 constexpr const char* kTableStart = "<!-- levels table: made by scripts/levels-table -->";
 constexpr const char* kTableEnd = "<!-- end of levels table -->";
-
-fs::path Scratch(const std::string& name) {
-    fs::path dir = fs::path(::testing::TempDir()) /
-                   ("pullback_autoplay_" + std::to_string(::getpid()) + "_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
 
 struct Row {
     int level = 0;
@@ -130,7 +122,8 @@ void ExpectTouchesOnly(const std::string& script, int level, const std::string& 
 }
 
 TEST(Autoplay, EveryLevelOfTheCatalogueIsFinishedAndReplays) {
-    const fs::path dir = Scratch("catalogue");
+    const pullback::test::ScratchDir scratch("pullback-autoplay-catalogue");
+    const fs::path& dir = scratch.path();
     const auto bot = RunProgram(
         kBin, {"autoplay", "--all", "--table", "--scripts", (dir / "scripts").string()}, dir);
     // The bot names every level that no sequence of shots could finish.
@@ -209,7 +202,8 @@ fs::path WalledContent(const fs::path& dir) {
 }
 
 TEST(Autoplay, NamesALevelThatCannotBeFinished) {
-    const fs::path dir = Scratch("walled");
+    const pullback::test::ScratchDir scratch("pullback-autoplay-walled");
+    const fs::path& dir = scratch.path();
     const fs::path content = WalledContent(dir);
     const auto one = RunProgram(
         kBin, {"autoplay", "--level", "1", "--content", content.string(), "--max-shots", "4"}, dir);

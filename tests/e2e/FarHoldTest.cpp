@@ -17,6 +17,7 @@
 
 #include "boot/GameManager.h"
 #include "support/GameDriver.h"
+#include "support/ScratchDir.h"
 #include "world/LevelManager.h"
 
 namespace {
@@ -54,10 +55,8 @@ bool SameBits(const Pose& a, const Pose& b) {
            std::memcmp(&a.rotation, &b.rotation, sizeof a.rotation) == 0 && a.active == b.active;
 }
 
-// The shipped content with the game scene's awake range taken out.
-std::string ContentWithoutRange() {
-    const fs::path dir = fs::temp_directory_path() / "pullback-far-hold-content";
-    fs::remove_all(dir);
+// The shipped content with the game scene's awake range taken out, copied into `dir`.
+std::string ContentWithoutRange(const fs::path& dir) {
     fs::copy(PULLBACK_CONTENT_DIR, dir, fs::copy_options::recursive);
     std::ifstream in(dir / "game.scene.json");
     std::stringstream text;
@@ -81,7 +80,8 @@ int LevelCount() {
 }
 
 TEST(FarHoldOnTheRoad, WhatIsNearStandsWhereItWouldWithNothingHeld) {
-    const std::string plain = ContentWithoutRange();
+    const pullback::test::ScratchDir scratch("pullback-far-hold");
+    const std::string plain = ContentWithoutRange(scratch.path());
     ASSERT_FALSE(plain.empty()) << "game.scene.json no longer sets \"awakeRange\": 1000";
     const int levels = LevelCount();
     ASSERT_GT(levels, 0);

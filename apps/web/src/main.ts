@@ -3,6 +3,7 @@
 import './styles.css';
 
 import { loadSwitches, SoundBoard } from './audio/SoundBoard';
+import { clips } from 'virtual:sound-registry';
 import { parseAdSettings } from './ads/settings';
 import { Bridge } from './bridge';
 import { Game } from './game';
@@ -31,7 +32,7 @@ async function start(): Promise<void> {
   const saved = record.load();
   record.askToPersist();
 
-  const sound = new SoundBoard(loadSwitches(localStorage));
+  const sound = new SoundBoard(loadSwitches(localStorage), { clips });
   const haptics = new Haptics();
   // Browsers let a page make sound only from a player's gesture: the first touch.
   const unlock = () => sound.unlock();

@@ -22,6 +22,8 @@ export interface TestHook {
   audio(): string;
   // Sound players sounding now.
   voices(): number;
+  // Clips of the content ready to play, of how many; and how many a play had to make in its frame.
+  soundClips(): { ready: number; known: number; madeOnDemand: number };
   // The music and sound switches as the sound board holds them.
   switches(): { music: boolean; sound: boolean };
   // Draw calls of the last drawn frame.
@@ -57,6 +59,7 @@ export function installTestHook(game: Game, manualClock: boolean): TestHook {
     toClient: (x, y) => game.stage.toClient(x, y),
     audio: () => game.sound.state,
     voices: () => game.sound.voiceCount,
+    soundClips: () => game.sound.clipCounts,
     switches: () => ({ ...game.sound.switches }),
     bend: () => game.world.bendAmount,
     drawCalls: () => game.world.renderer.info.render.calls,

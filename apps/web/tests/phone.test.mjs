@@ -39,20 +39,31 @@ function recordViolations() {
 const switchText = (game, name) => game.page.locator(`[data-name="StartPanel"] [data-switch="${name}"]`).textContent();
 
 describe('the browser game on a phone', () => {
-  test('the first touch unlocks the sound; the music starts then and the run adds its sounds', async () => {
+  test('the first touch unlocks the sound; the music starts then, the clips are made while the page idles, and the run adds its sounds', async () => {
     const game = await openGame();
     await game.advance(72);
     assert.equal(await game.hook('audio'), 'locked', 'no sound before the player touches the game');
     assert.equal(await game.hook('voices'), 0);
+    const { known } = await game.hook('soundClips');
+    assert.ok(known >= 15, `the page knows ${known} clips of the content`);
+    assert.deepEqual(await game.hook('soundClips'), { ready: 0, known, madeOnDemand: 0 }, 'nothing is made before the touch');
 
     await play(game, firstLaunch.slice(0, 1));
     await game.page.locator('[data-name="PlayButton"]').click();
     await game.page.waitForFunction(() => window.__pullback.audio() === 'running');
     assert.ok((await game.hook('voices')) >= 1, 'the music plays from the unlock');
+    // The game stands still (manual clock): the page is idle, and makes the clips then.
+    await game.page.waitForFunction(() => {
+      const c = window.__pullback.soundClips();
+      return c.ready === c.known;
+    });
+    const made = (await game.hook('soundClips')).madeOnDemand;
+    assert.ok(made <= 1, `${made} clips made on demand: only the music, which plays from the touch itself`);
 
     await play(game, firstLaunch.slice(2, -1));
     await game.advance(30);
     assert.ok((await game.hook('voices')) >= 2, 'the car is heard over the music');
+    assert.equal((await game.hook('soundClips')).madeOnDemand, made, "the run's first sounds found their clips made");
     assert.deepEqual(game.errors, []);
     await game.context.close();
   });

@@ -2,42 +2,21 @@
 // (no audio device): every clip of the content is a real, audible sound of
 // its own kind, the same on every launch, and the loops join up.
 import assert from 'node:assert/strict';
-import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
-import { musicCycle, parseHint, recipeName, renderClip } from '../src/audio/synth.ts';
+import { ClipRender, musicCycle, parseHint, recipeName, renderClip } from '../src/audio/synth.ts';
+import { contentSounds } from '../tools/sound-registry.mjs';
 
 const content = join(dirname(fileURLToPath(import.meta.url)), '..', '..', '..', 'content');
 const RATE = 22050;
 
-// Every sound player written anywhere in the content: its clip and whether it loops.
-function contentSounds() {
-  const found = new Map();
-  const visit = (value) => {
-    if (Array.isArray(value)) return value.forEach(visit);
-    if (value === null || typeof value !== 'object') return;
-    if (value.clip && typeof value.clip.synth === 'string') {
-      found.set(value.clip.name, { clip: value.clip, loop: value.loop === true });
-    }
-    Object.values(value).forEach(visit);
-  };
-  const walk = (dir) => {
-    for (const name of readdirSync(dir)) {
-      const path = join(dir, name);
-      if (statSync(path).isDirectory()) walk(path);
-      else if (name.endsWith('.json')) visit(JSON.parse(readFileSync(path, 'utf8')));
-    }
-  };
-  walk(content);
-  return [...found.values()];
-}
-
 const rms = (samples) => Math.sqrt(samples.reduce((sum, v) => sum + v * v, 0) / samples.length);
 
 describe('sounds made from their hints', () => {
-  const sounds = contentSounds();
+  // Every sound player written anywhere in the content: its clip and whether it loops.
+  const sounds = contentSounds(content);
 
   test('the content has the sound registry', () => {
     const names = sounds.map((s) => s.clip.name);
@@ -66,6 +45,16 @@ describe('sounds made from their hints', () => {
     const [a, b] = sounds.filter((s) => parseHint(s.clip.synth).kind === 'engine').map((s) => s.clip);
     assert.deepEqual(renderClip(a, RATE), renderClip(a, RATE));
     assert.notDeepEqual(renderClip(a, RATE).subarray(0, 2000), renderClip(b, RATE).subarray(0, 2000));
+  });
+
+  test('a clip made a slice at a time is the clip made at once', () => {
+    for (const { clip, loop } of sounds.filter((s) => ['music_bg', 'sfx_carrun', 'sfx_boost'].includes(s.clip.name))) {
+      for (const slice of [1, 777, 4096]) {
+        const render = new ClipRender(clip, RATE, loop);
+        while (!render.step(slice));
+        assert.deepEqual(render.samples, renderClip(clip, RATE, loop), `${clip.name} by ${slice}`);
+      }
+    }
   });
 
   test('looping clips join up: no jump where the end meets the start', () => {

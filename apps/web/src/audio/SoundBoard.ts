@@ -1,9 +1,12 @@
 // Plays the engine's sound changes through Web Audio. Browsers keep audio
 // suspended until a user gesture, so the context is made (or resumed) by the
 // first touch; changes that arrive before that are remembered, so a looping
-// sound that is still meant to play starts at the unlock.
+// sound that is still meant to play starts at the unlock. From the unlock on,
+// every clip the content names is made ahead, a slice at a time in idle
+// moments, so that a sound's first play costs its frame nothing; one asked
+// for sooner is made there and then.
 
-import { renderClip, type ClipSpec } from "./synth";
+import { ClipRender, type ClipSpec } from "./synth";
 
 // One sound player's start: `key` names the player (several may share a clip).
 export interface SoundChange {
@@ -44,6 +47,40 @@ export function saveSwitches(storage: Storage | undefined, s: AudioSwitches): vo
 
 export const isMusic = (clip: ClipSpec) => /^\s*music\s*:/i.test(clip.synth);
 
+// A clip the board makes ahead, and whether its players loop.
+export interface KnownClip {
+  clip: ClipSpec;
+  loop: boolean;
+}
+
+// How the board is handed idle moments: `work` is called with how long it may
+// run, and asks again while clips are left.
+export type IdleScheduler = (work: (deadline: { timeRemaining(): number }) => void) => void;
+
+// Idle callbacks where the browser has them, else short timeouts with a
+// small share of time each.
+export const browserIdle: IdleScheduler = (work) => {
+  if (typeof requestIdleCallback === "function") {
+    requestIdleCallback(work, { timeout: 500 });
+    return;
+  }
+  setTimeout(() => {
+    const until = performance.now() + 4;
+    work({ timeRemaining: () => Math.max(0, until - performance.now()) });
+  }, 16);
+};
+
+// Samples per slice: well under a millisecond of work on a phone.
+const SLICE = 2048;
+// What an idle moment keeps back for the browser's own work.
+const IDLE_MARGIN_MS = 1;
+
+export interface SoundBoardOptions {
+  makeContext?: () => AudioContext;
+  clips?: readonly KnownClip[];
+  idle?: IdleScheduler;
+}
+
 interface Voice {
   source: AudioBufferSourceNode;
   gain: GainNode;
@@ -58,11 +95,25 @@ export class SoundBoard {
   private musicBus: GainNode | null = null;
   private soundBus: GainNode | null = null;
   private holds = new Set<string>();
+  private readonly makeContext: () => AudioContext;
+  private readonly known: readonly KnownClip[];
+  // What is left to make ahead, in the order handed.
+  private readonly ahead: KnownClip[];
+  private readonly idle: IdleScheduler;
+  // The clip being made ahead, part done.
+  private making: ClipRender | null = null;
+  // Clips made inside a play because they were not ready yet.
+  private madeOnDemand = 0;
 
   constructor(
     public switches: AudioSwitches,
-    private readonly makeContext: () => AudioContext = () => new AudioContext(),
-  ) {}
+    options: SoundBoardOptions = {},
+  ) {
+    this.makeContext = options.makeContext ?? (() => new AudioContext());
+    this.known = options.clips ?? [];
+    this.ahead = [...this.known];
+    this.idle = options.idle ?? browserIdle;
+  }
 
   get state(): string {
     return this.ctx?.state ?? "locked";
@@ -78,8 +129,50 @@ export class SoundBoard {
       this.soundBus.connect(this.ctx.destination);
       this.applySwitches();
       for (const change of this.wanted.values()) this.start(change);
+      this.makeAheadLater();
     }
     this.applyHolds();
+  }
+
+  // Of the clips it was handed, how many are ready to play; and how many clips a play had to make.
+  get clipCounts(): { ready: number; known: number; madeOnDemand: number } {
+    const ready = this.known.filter((k) => this.buffers.has(k.clip.name)).length;
+    return { ready, known: this.known.length, madeOnDemand: this.madeOnDemand };
+  }
+
+  private makeAheadLater(): void {
+    if (this.ahead.length > 0) this.idle((deadline) => this.makeAhead(deadline));
+  }
+
+  private makeAhead(deadline: { timeRemaining(): number }): void {
+    const ctx = this.ctx;
+    if (!ctx) return;
+    while (this.ahead.length > 0 && deadline.timeRemaining() > IDLE_MARGIN_MS) {
+      const { clip, loop } = this.ahead[0];
+      if (this.buffers.has(clip.name)) {
+        this.ahead.shift();
+        continue;
+      }
+      this.making ??= new ClipRender(clip, this.rateOf(clip), loop);
+      if (this.making.step(SLICE)) {
+        this.keep(clip, this.making);
+        this.making = null;
+        this.ahead.shift();
+      }
+    }
+    this.makeAheadLater();
+  }
+
+  private rateOf(clip: ClipSpec): number {
+    return isMusic(clip) ? 22050 : (this.ctx as AudioContext).sampleRate;
+  }
+
+  private keep(clip: ClipSpec, render: ClipRender): AudioBuffer {
+    const ctx = this.ctx as AudioContext;
+    const b = ctx.createBuffer(1, render.samples.length, render.rate);
+    b.copyToChannel(render.samples, 0);
+    this.buffers.set(clip.name, b);
+    return b;
   }
 
   // Sound stops while any reason holds it (the page hidden, a full-screen
@@ -127,16 +220,20 @@ export class SoundBoard {
     this.soundBus.gain.setValueAtTime(this.switches.sound ? 1 : 0, now);
   }
 
+  // The clip's samples, made now if the idle work has not got to them yet
+  // (finishing what it began when it was on this clip).
   private buffer(clip: ClipSpec, loop: boolean): AudioBuffer {
-    let b = this.buffers.get(clip.name);
-    if (!b && this.ctx) {
-      const rate = isMusic(clip) ? 22050 : this.ctx.sampleRate;
-      const samples = renderClip(clip, rate, loop);
-      b = this.ctx.createBuffer(1, samples.length, rate);
-      b.copyToChannel(samples, 0);
-      this.buffers.set(clip.name, b);
+    const ready = this.buffers.get(clip.name);
+    if (ready) return ready;
+    ++this.madeOnDemand;
+    let render = this.making;
+    if (render?.spec.name === clip.name) {
+      this.making = null;
+    } else {
+      render = new ClipRender(clip, this.rateOf(clip), loop);
     }
-    return b as AudioBuffer;
+    render.finish();
+    return this.keep(clip, render);
   }
 
   private start(change: SoundChange): void {

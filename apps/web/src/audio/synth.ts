@@ -231,36 +231,79 @@ export function recipeName(hint: string): string {
 // Samples of one clip at `rate`, at most MAX_RENDER_SECONDS long; a fade at
 // each end of one-shots keeps them from clicking.
 export function renderClip(spec: ClipSpec, rate: number, loop = false): Float32Array<ArrayBuffer> {
-  const n = parseHint(spec.synth);
-  const recipe = recipeName(spec.synth);
-  let seconds = Math.max(0.02, Math.min(spec.length, MAX_RENDER_SECONDS));
-  // A shortened tune still ends on the turn of its chord cycle, so it loops in time.
-  if (recipe === "music" && seconds < spec.length) {
-    const cycle = musicCycle(n);
-    seconds = cycle * Math.max(1, Math.floor(seconds / cycle));
+  return new ClipRender(spec, rate, loop).finish();
+}
+
+// One clip's rendering, a slice at a time, so that it can be spread over idle
+// moments; the samples come out the same however it is sliced.
+export class ClipRender {
+  readonly samples: Float32Array<ArrayBuffer>;
+  private next = 0;
+  private done = false;
+  private readonly recipe: Recipe;
+  private readonly ctx: RenderContext;
+
+  constructor(
+    readonly spec: ClipSpec,
+    readonly rate: number,
+    readonly loop = false,
+  ) {
+    const n = parseHint(spec.synth);
+    const recipe = recipeName(spec.synth);
+    let seconds = Math.max(0.02, Math.min(spec.length, MAX_RENDER_SECONDS));
+    // A shortened tune still ends on the turn of its chord cycle, so it loops in time.
+    if (recipe === "music" && seconds < spec.length) {
+      const cycle = musicCycle(n);
+      seconds = cycle * Math.max(1, Math.floor(seconds / cycle));
+    }
+    this.samples = new Float32Array(Math.round(seconds * rate));
+    this.recipe = recipes[recipe];
+    this.ctx = {
+      rate,
+      length: seconds,
+      n,
+      noise: noiseSource(seedOf(spec.name)),
+      band: new BandPass(),
+      low: new LowPass(),
+      phase: 0,
+      hint: spec.synth,
+    };
   }
-  const count = Math.round(seconds * rate);
-  const out = new Float32Array(count);
-  const ctx: RenderContext = {
-    rate,
-    length: seconds,
-    n,
-    noise: noiseSource(seedOf(spec.name)),
-    band: new BandPass(),
-    low: new LowPass(),
-    phase: 0,
-    hint: spec.synth,
-  };
-  const render = recipes[recipe];
-  for (let i = 0; i < count; ++i) out[i] = render(i / rate, i, ctx);
-  const fade = Math.min(count >> 2, Math.round(rate * (loop ? 0.005 : 0.01)));
-  for (let i = 0; i < fade; ++i) {
-    const g = i / fade;
-    out[i] *= g;
-    out[count - 1 - i] *= g;
+
+  get finished(): boolean {
+    return this.done;
   }
-  let peak = 0;
-  for (let i = 0; i < count; ++i) peak = Math.max(peak, Math.abs(out[i]));
-  if (peak > 0.95) for (let i = 0; i < count; ++i) out[i] *= 0.95 / peak;
-  return out;
+
+  // Renders up to `count` more samples; true once the clip is whole.
+  step(count: number): boolean {
+    if (this.done) return true;
+    const out = this.samples;
+    const end = Math.min(out.length, this.next + count);
+    for (let i = this.next; i < end; ++i) out[i] = this.recipe(i / this.rate, i, this.ctx);
+    this.next = end;
+    if (end === out.length) {
+      this.shape();
+      this.done = true;
+    }
+    return this.done;
+  }
+
+  finish(): Float32Array<ArrayBuffer> {
+    this.step(Infinity);
+    return this.samples;
+  }
+
+  private shape(): void {
+    const out = this.samples;
+    const count = out.length;
+    const fade = Math.min(count >> 2, Math.round(this.rate * (this.loop ? 0.005 : 0.01)));
+    for (let i = 0; i < fade; ++i) {
+      const g = i / fade;
+      out[i] *= g;
+      out[count - 1 - i] *= g;
+    }
+    let peak = 0;
+    for (let i = 0; i < count; ++i) peak = Math.max(peak, Math.abs(out[i]));
+    if (peak > 0.95) for (let i = 0; i < count; ++i) out[i] *= 0.95 / peak;
+  }
 }
