@@ -63,10 +63,10 @@ function manualIdle() {
     get pending() {
       return waiting.length;
     },
-    give(slices) {
+    give(slices, didTimeout = false) {
       const work = waiting.shift();
       let left = slices;
-      work({ timeRemaining: () => (left-- > 0 ? 10 : 0) });
+      work({ timeRemaining: () => (left-- > 0 ? 10 : 0), didTimeout });
     },
   };
 }
@@ -128,6 +128,18 @@ describe('clips made ahead of their first play', () => {
       assert.equal(sound.clipCounts.ready, clips.length, `${what}: the idle work still makes the rest`);
       assert.equal(sound.clipCounts.madeOnDemand, 1, what);
     }
+  });
+
+  test('a page with no idle moment still gets its clips made, a slice each time it waited too long', () => {
+    const { sound, idle } = board();
+    sound.unlock();
+    let callbacks = 0;
+    while (idle.pending > 0 && callbacks < 100_000) {
+      idle.give(0, true);
+      ++callbacks;
+    }
+    assert.equal(sound.clipCounts.ready, clips.length);
+    assert.ok(callbacks > clips.length, `${callbacks} callbacks`);
   });
 
   test('a looping sound wanted before the unlock starts at the unlock', () => {

@@ -54,8 +54,12 @@ export interface KnownClip {
 }
 
 // How the board is handed idle moments: `work` is called with how long it may
-// run, and asks again while clips are left.
-export type IdleScheduler = (work: (deadline: { timeRemaining(): number }) => void) => void;
+// run (or that the page had none for a while), and asks again while clips are left.
+export interface IdleTime {
+  timeRemaining(): number;
+  didTimeout?: boolean;
+}
+export type IdleScheduler = (work: (deadline: IdleTime) => void) => void;
 
 // Idle callbacks where the browser has them, else short timeouts with a
 // small share of time each.
@@ -144,10 +148,11 @@ export class SoundBoard {
     if (this.ahead.length > 0) this.idle((deadline) => this.makeAhead(deadline));
   }
 
-  private makeAhead(deadline: { timeRemaining(): number }): void {
-    const ctx = this.ctx;
-    if (!ctx) return;
-    while (this.ahead.length > 0 && deadline.timeRemaining() > IDLE_MARGIN_MS) {
+  private makeAhead(deadline: IdleTime): void {
+    if (!this.ctx) return;
+    // A page with no idle moment for a while still gets one slice on.
+    let owed = deadline.didTimeout ? 1 : 0;
+    while (this.ahead.length > 0 && (deadline.timeRemaining() > IDLE_MARGIN_MS || owed-- > 0)) {
       const { clip, loop } = this.ahead[0];
       if (this.buffers.has(clip.name)) {
         this.ahead.shift();
