@@ -49,6 +49,7 @@ void Scheduler::StartSequence(Behaviour& owner, std::string_view name, Sequence 
     handle.resume();
     if (handle.done()) {
         sequences_[index].dead = true;
+        anyDead_ = true;
     }
 }
 
@@ -56,6 +57,7 @@ void Scheduler::StopSequence(const Behaviour& owner, std::string_view name) {
     for (auto& s : sequences_) {
         if (s.owner == &owner && s.name == name) {
             s.dead = true;
+            anyDead_ = true;
         }
     }
 }
@@ -64,6 +66,7 @@ void Scheduler::StopSequencesOf(const Behaviour& owner) {
     for (auto& s : sequences_) {
         if (s.owner == &owner) {
             s.dead = true;
+            anyDead_ = true;
         }
     }
 }
@@ -82,6 +85,7 @@ void Scheduler::CancelCalls(const Behaviour& owner, std::string_view op) {
     for (auto& c : calls_) {
         if (c.owner == &owner && c.op->name == op) {
             c.dead = true;
+            anyDead_ = true;
         }
     }
 }
@@ -91,6 +95,7 @@ void Scheduler::Forget(const Behaviour& owner) {
     for (auto& c : calls_) {
         if (c.owner == &owner) {
             c.dead = true;
+            anyDead_ = true;
         }
     }
 }
@@ -117,6 +122,7 @@ void Scheduler::Run() {
         h.resume();
         if (h.done()) {
             sequences_[i].dead = true;
+            anyDead_ = true;
         }
     }
     const std::size_t m = calls_.size();
@@ -129,12 +135,17 @@ void Scheduler::Run() {
             calls_[i].due += call.interval;
         } else {
             calls_[i].dead = true;
+            anyDead_ = true;
         }
         call.op->invoke(*call.owner, OpArg{});
     }
 }
 
 void Scheduler::Compact() {
+    if (!anyDead_) {
+        return;  // most frames end nothing: no walk over every entry
+    }
+    anyDead_ = false;
     std::erase_if(sequences_, [](SequenceEntry& s) {
         if (s.dead) {
             s.handle.destroy();

@@ -66,6 +66,7 @@ class Scheduler {
     const World& world_;
     std::vector<SequenceEntry> sequences_;
     std::vector<CallEntry> calls_;
+    bool anyDead_ = false;  // an entry ended since the last Compact
 };
 
 }  // namespace pb
