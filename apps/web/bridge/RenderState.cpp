@@ -15,24 +15,6 @@ namespace pb::web {
 
 namespace {
 
-// An object's world position, rotation and scale in one walk up its
-// parents, by the same sums as position(), rotation() and lossyScale()
-// (so to the bit the same values), which each walk up again.
-struct Pose {
-    Vec3 position;
-    Quat rotation;
-    Vec3 scale;
-};
-
-Pose WorldPose(const SceneObject& o) {
-    if (o.parent() == nullptr) {
-        return {o.localPosition(), o.localRotation(), o.localScale()};
-    }
-    const Pose p = WorldPose(*o.parent());
-    return {p.position + p.rotation * Scale(p.scale, o.localPosition()),
-            p.rotation * o.localRotation(), Scale(p.scale, o.localScale())};
-}
-
 float* PutId(float* out, const SceneObject& o) {
     // Handle numbers stay far below 2^24, where floats are still exact.
     out[0] = static_cast<float>(o.handle().index);
@@ -103,9 +85,8 @@ void RenderState::FindDrawn(const World& world) {
 void RenderState::FillView(World& world) {
     float* v = view_.data();
     if (const Camera* camera = InputState::PickCamera(cameras_, [](Camera* c) { return c; })) {
-        const Pose pose = WorldPose(camera->object());
-        const Vec3 p = pose.position;
-        const Quat q = pose.rotation;
+        const Vec3 p = camera->object().position();
+        const Quat q = camera->object().rotation();
         float values[] = {1,
                           p.x,
                           p.y,
@@ -172,7 +153,6 @@ void RenderState::Fill(World& world) {
         if (!meshShows && !effectShows) {
             continue;
         }
-        const Pose pose = WorldPose(o);
         if (meshShows) {
             const Mesh& m = *d.mesh;
             float* out = PutId(mesh, o);
@@ -181,9 +161,9 @@ void RenderState::Fill(World& world) {
             out[2] = m.color.g;
             out[3] = m.color.b;
             out[4] = m.color.a;
-            out = Put(out + 5, Scale(m.size, pose.scale));
-            out = Put(out, pose.position);
-            out = Put(out, pose.rotation);
+            out = Put(out + 5, Scale(m.size, o.lossyScale()));
+            out = Put(out, o.position());
+            out = Put(out, o.rotation());
             out[0] = d.shatter != nullptr && d.shatter->exploded() ? 1.0f : 0.0f;
             out[1] = d.shatter != nullptr ? static_cast<float>(d.shatter->pieces) : 0.0f;
             mesh += kMeshFields;
@@ -196,7 +176,7 @@ void RenderState::Fill(World& world) {
             out[2] = static_cast<float>(fx.plays());
             out[3] = fx.loop ? 1.0f : 0.0f;
             out[4] = fx.duration;
-            Put(out + 5, pose.position);
+            Put(out + 5, o.position());
             effect += kEffectFields;
         }
     }
