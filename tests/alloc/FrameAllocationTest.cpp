@@ -16,23 +16,15 @@
 #include <gtest/gtest.h>
 
 #include "support/AllocationCounter.h"
+#include "support/FrameTally.h"
 #include "support/GameDriver.h"
 
 namespace {
 
 using pullback::bench::GameDriver;
 
-class LoadCounter : public pb::WorldObserver {
-  public:
-    void SceneLoaded(int /*index*/, std::string_view /*name*/) override { ++loads; }
-    int loads = 0;
-};
-
-struct Tally {
-    int frames = 0;
-    int building = 0;  // frames that copied a template
-    int loading = 0;   // frames that loaded a scene (allowed to allocate)
-};
+using LoadCounter = pullback::bench::SceneLoadCounter;
+using Tally = pullback::bench::FrameTally;
 
 // Runs one step (a driver's action between frames, then a frame) and checks
 // that it allocated nothing unless it loaded a scene. False when the step

@@ -25,6 +25,7 @@
 #include "boot/SavedKeys.h"
 #include "screens/UI_Handler.h"
 #include "support/AllocationCounter.h"
+#include "support/FrameTally.h"
 
 namespace {
 
@@ -52,18 +53,8 @@ void ShowStacks() {
     }
 }
 
-class LoadCounter : public pb::WorldObserver {
-  public:
-    void SceneLoaded(int /*index*/, std::string_view /*name*/) override { ++loads; }
-    int loads = 0;
-};
-
-struct Tally {
-    int frames = 0;
-    int building = 0;  // frames that copied a template
-    int loading = 0;   // frames that loaded a scene (allowed to allocate)
-    int failing = 0;
-};
+using LoadCounter = pullback::bench::SceneLoadCounter;
+using Tally = pullback::bench::FrameTally;
 
 class Player {
   public:
