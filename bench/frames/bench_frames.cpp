@@ -3,7 +3,7 @@
 // own, since Google Benchmark is not built for the web. Drives the longest
 // level of the catalogue with support/GameDriver.h, run after run with
 // shorter and longer pulls, and prints microseconds per frame:
-//   cold_driving_us  the first run, not counted (see below)
+//   cold_driving_us  the first pass over the pulls, not counted (see below)
 //   driving_us X     frames while a run is live (the median run)
 //   at_rest_us Y     frames standing on the start line after "Play"
 // Usage: bench_frames [--runs N] [--content DIR]
@@ -55,15 +55,24 @@ int main(int argc, char** argv) {
         }
     }
     const int level = GameDriver::LongestLevel(content);
-    // The first run is not counted: under a JIT (node's WebAssembly) it mostly
-    // measures the compiler optimising the hot code, which a player meets
-    // once in the first seconds of play. It is printed for reference.
-    const Drive cold = DriveRun(content, level, 25);
+    auto pull = [](int run) { return 25 + run % 16; };
+    // A first pass over the same pulls is not counted: under a JIT (node's
+    // WebAssembly) it mostly times the compiler on code the runs meet for the
+    // first time (one pull crashes, another reaches the finish), which a
+    // player meets once in the first runs of play. Warming up on one pull
+    // only left the next run paying for its new paths (about a sixth more
+    // per frame as WebAssembly, nothing natively). Printed for reference.
+    Drive cold;
+    for (int run = 0; run < std::min(runs, 16); ++run) {
+        const Drive d = DriveRun(content, level, pull(run));
+        cold.micros += d.micros;
+        cold.frames += d.frames;
+    }
     long drivingFrames = 0;
     std::vector<double> perFrame;
     std::string perRun;
     for (int run = 0; run < runs; ++run) {
-        const Drive d = DriveRun(content, level, 25 + run % 16);
+        const Drive d = DriveRun(content, level, pull(run));
         drivingFrames += d.frames;
         perFrame.push_back(d.micros / static_cast<double>(d.frames));
         char text[32];
