@@ -13,65 +13,61 @@ namespace {
 
 using nlohmann::json;
 
-// Finds where a JSON text stops being valid.
-struct ErrorLocator : nlohmann::json_sax<json> {
-    std::size_t position = 0;
-    std::string token;
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return true; }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
-    bool parse_error(std::size_t pos, const std::string& last,
-                     const nlohmann::detail::exception&) override {
-        position = pos;
-        token = last;
-        return false;
-    }
-};
-
-// Content is read by recursive code and may come from anywhere: before it is
-// parsed for real, one flat pass refuses what would exhaust the stack or the
-// time of a load.
+// Content is read by recursive code and may come from anywhere: the parse
+// refuses what would exhaust the stack or the time of a load, at the first
+// value that goes too far, and builds the document only from what passed.
 constexpr std::size_t kMaxDepth = 64;
 constexpr std::size_t kMaxItems = 100000;        // in one array or object
 constexpr std::size_t kMaxFileBytes = 32 << 20;  // far above any real scene
 
-class JsonGuard : public nlohmann::json_sax<json> {
+// One pass over the text does all of it (in the browser each parser
+// nlohmann instantiates is code shipped): the limits, the document (built by
+// nlohmann's own builder, as json::parse builds it), and where the text
+// stops being valid JSON.
+class GuardedParse {
   public:
-    std::string problem;  // empty while all is well
-    std::string where;    // JSON pointer of the problem
+    using number_integer_t = json::number_integer_t;
+    using number_unsigned_t = json::number_unsigned_t;
+    using number_float_t = json::number_float_t;
+    using string_t = json::string_t;
+    using binary_t = json::binary_t;
 
-    bool null() override { return Value(); }
-    bool boolean(bool) override { return Value(); }
-    bool number_integer(number_integer_t) override { return Value(); }
-    bool number_unsigned(number_unsigned_t) override { return Value(); }
-    bool number_float(number_float_t v, const string_t& text) override {
+    explicit GuardedParse(json& document) : dom_(document, false) {}
+
+    std::string problem;   // a limit passed: its message; empty while all is well
+    std::string where;     // JSON pointer of the problem
+    bool invalid = false;  // not JSON: where and at what
+    std::size_t position = 0;
+    std::string token;
+
+    bool null() { return Value() && dom_.null(); }
+    bool boolean(bool v) { return Value() && dom_.boolean(v); }
+    bool number_integer(number_integer_t v) { return Value() && dom_.number_integer(v); }
+    bool number_unsigned(number_unsigned_t v) { return Value() && dom_.number_unsigned(v); }
+    bool number_float(number_float_t v, const string_t& text) {
         if (!std::isfinite(v)) {
             return Fail("the number " + text + " is too large");
         }
-        return Value();
+        return Value() && dom_.number_float(v, text);
     }
-    bool string(string_t&) override { return Value(); }
-    bool binary(binary_t&) override { return Value(); }
-    bool start_object(std::size_t) override { return Open(false); }
-    bool key(string_t& k) override {
+    bool string(string_t& v) { return Value() && dom_.string(v); }
+    bool binary(binary_t& v) { return Value() && dom_.binary(v); }
+    bool start_object(std::size_t n) { return Open(false) && dom_.start_object(n); }
+    bool key(string_t& k) {
         frames_.back().key = k;
-        return ++frames_.back().count <= kMaxItems ||
-               Fail("more than " + std::to_string(kMaxItems) + " keys in one object");
+        if (++frames_.back().count > kMaxItems) {
+            return Fail("more than " + std::to_string(kMaxItems) + " keys in one object");
+        }
+        return dom_.key(k);
     }
-    bool end_object() override { return Close(); }
-    bool start_array(std::size_t) override { return Open(true); }
-    bool end_array() override { return Close(); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
-        return false;  // reported by the real parse
+    bool end_object() { return Close() && dom_.end_object(); }
+    bool start_array(std::size_t n) { return Open(true) && dom_.start_array(n); }
+    bool end_array() { return Close() && dom_.end_array(); }
+    bool parse_error(std::size_t at, const std::string& last, const json::exception&) {
+        invalid = true;
+        position = at;
+        token = last;
+        return false;
     }
 
   private:
@@ -108,6 +104,7 @@ class JsonGuard : public nlohmann::json_sax<json> {
         }
         return false;
     }
+    nlohmann::detail::json_sax_dom_parser<json> dom_;
     std::vector<Frame> frames_;
 };
 
@@ -140,22 +137,21 @@ bool ReadJsonFile(const ContentSource& files, const std::string& file, json& out
         errors.push_back({file, "", "cannot be read"});
         return false;
     }
-    JsonGuard guard;
-    json::sax_parse(text, &guard);
-    if (!guard.problem.empty()) {
-        errors.push_back({file, guard.where, guard.problem});
+    json document;
+    GuardedParse parse(document);
+    if (json::sax_parse(text, &parse)) {
+        out = std::move(document);
+        return true;
+    }
+    if (!parse.invalid) {
+        errors.push_back({file, parse.where, parse.problem});
         return false;
     }
-    out = json::parse(text, nullptr, false);
-    if (out.is_discarded()) {
-        ErrorLocator locator;
-        json::sax_parse(text, &locator);
-        errors.push_back({file, "",
-                          "is not valid JSON: near " + LineColumn(text, locator.position) +
-                              " (at '" + locator.token + "')"});
-        return false;
-    }
-    return true;
+    out = json(json::value_t::discarded);
+    errors.push_back({file, "",
+                      "is not valid JSON: near " + LineColumn(text, parse.position) + " (at '" +
+                          parse.token + "')"});
+    return false;
 }
 
 }  // namespace pb
