@@ -7,6 +7,7 @@ import { install } from './tools/install';
 import { precache } from './tools/precache';
 // @ts-expect-error: a plain script with no types of its own
 import { soundRegistry } from './tools/sound-registry.mjs';
+import { threeLean } from './tools/three-lean';
 import { threeShaders } from './tools/three-shaders';
 
 // The module built by the `web` CMake preset; PULLBACK_WEB_BUILD points elsewhere.
@@ -20,6 +21,7 @@ export default defineConfig({
     install(),
     precache(resolve(here, 'tools/sw-template.js')),
     compactHtmlPlugin(),
+    threeLean(),
     threeShaders(resolve(here, 'src')),
     soundRegistry(resolve(here, '../../content')),
   ],

@@ -10,7 +10,7 @@ import { fileURLToPath } from 'node:url';
 
 import { ShaderChunk } from 'three';
 
-import { leaveOutShaders, namesIn, unusedPrograms } from '../tools/three-shaders.ts';
+import { leaveOutChunkEntries, leaveOutShaders, namesIn, unusedPrograms } from '../tools/three-shaders.ts';
 
 const here = dirname(fileURLToPath(import.meta.url));
 
@@ -54,6 +54,30 @@ test('a program no material uses, and what only it includes, become an #error; t
   assert.match(after.meshphong_vert, /left out of this build \(apps\/web\/tools\/three-shaders\.ts\)/);
   assert.deepEqual(leaveOutShaders(MINI, []).left, [], 'nothing left out when every program is used');
   assert.throws(() => leaveOutShaders('const x = 1;', ['meshphong']), /no ShaderChunk object/);
+});
+
+test("in three's sources, the left-out chunks' entries become the #error and nothing else changes", () => {
+  const source = [
+    "import common from './ShaderChunk/common.glsl.js';",
+    "import * as meshphong from './ShaderLib/meshphong.glsl.js';",
+    'export const ShaderChunk = {',
+    '\tcommon: common,',
+    '\tonly_phong: only_phong,',
+    '\tmeshphong_vert: meshphong.vertex,',
+    '\tmeshphong_frag: meshphong.fragment',
+    '};',
+  ].join('\n');
+  const out = leaveOutChunkEntries(source, ['only_phong', 'meshphong_vert', 'meshphong_frag']);
+  const error = (name) => JSON.stringify(`#error ${name} is left out of this build (apps/web/tools/three-shaders.ts)`);
+  assert.equal(
+    out,
+    source
+      .replace('only_phong: only_phong,', `only_phong: ${error('only_phong')},`)
+      .replace('meshphong_vert: meshphong.vertex,', `meshphong_vert: ${error('meshphong_vert')},`)
+      .replace('meshphong_frag: meshphong.fragment', `meshphong_frag: ${error('meshphong_frag')}`),
+  );
+  assert.throws(() => leaveOutChunkEntries(source, ['no_such_chunk']), /no chunk no_such_chunk/);
+  assert.throws(() => leaveOutChunkEntries('const x = 1;', []), /no ShaderChunk object/);
 });
 
 test('a material the page names keeps its shaders; naming the shader library keeps them all', () => {

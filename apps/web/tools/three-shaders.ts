@@ -3,8 +3,12 @@
 // plugin does: the programs of the materials no page source names, and the
 // chunks that only they include, become a GLSL #error naming this file, so a
 // page that starts using one of them fails loudly rather than drawing wrongly.
+// Which chunks is worked out on three's build (three.module.js, where the
+// renderer naming them is one file); the page bundles three's sources
+// (tools/three-lean.ts), whose ShaderChunk.js this leaves them out of.
 import { readdirSync, readFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { createRequire } from 'node:module';
+import { dirname, join } from 'node:path';
 import type { Plugin } from 'vite';
 
 // The material classes that draw with each of three.js's shader programs
@@ -66,6 +70,22 @@ export function leaveOutShaders(code: string, programs: string[]): { code: strin
   return { code, left };
 }
 
+// three/src's ShaderChunk.js with the chunks in `left` as the #error
+// leaveOutShaders writes; the modules holding their text are then imported
+// by nothing.
+export function leaveOutChunkEntries(code: string, left: string[]): string {
+  const start = code.indexOf('export const ShaderChunk = {');
+  const end = code.indexOf('\n};', start);
+  if (start < 0 || end < 0) throw new Error('three-shaders: no ShaderChunk object in ShaderChunk.js (has three.js changed?)');
+  const missing = new Set(left);
+  const object = code.slice(start, end).replace(/^(\s*)(\w+): [\w$.]+(,?)$/gm, (line, indent: string, name: string, comma: string) => {
+    if (!missing.delete(name)) return line;
+    return `${indent}${name}: ${JSON.stringify(`#error ${name} is left out of this build (apps/web/tools/three-shaders.ts)`)}${comma}`;
+  });
+  if (missing.size > 0) throw new Error(`three-shaders: no chunk ${[...missing].join(', ')} in ShaderChunk.js`);
+  return code.slice(0, start) + object + code.slice(end);
+}
+
 // Every name the page's sources mention.
 export function namesIn(dir: string): Set<string> {
   const names = new Set<string>();
@@ -82,8 +102,10 @@ export function threeShaders(sources: string): Plugin {
     apply: 'build',
     enforce: 'pre',
     transform(code, id) {
-      if (!id.replace(/\\/g, '/').endsWith('/three/build/three.module.js')) return null;
-      return { code: leaveOutShaders(code, unusedPrograms(namesIn(sources))).code, map: null };
+      if (!id.replace(/\\/g, '/').endsWith('/three/src/renderers/shaders/ShaderChunk.js')) return null;
+      const build = join(dirname(createRequire(import.meta.url).resolve('three')), 'three.module.js');
+      const { left } = leaveOutShaders(readFileSync(build, 'utf8'), unusedPrograms(namesIn(sources)));
+      return { code: leaveOutChunkEntries(code, left), map: null };
     },
   };
 }

@@ -1,0 +1,10 @@
+// What three-lean.test.mjs reaches for, bundled from `three` as the page's build bundles it.
+export {
+  BoxGeometry,
+  Mesh,
+  MeshBasicMaterial,
+  Object3D,
+  Raycaster,
+  ShaderChunk,
+  WebGLRenderer,
+} from 'three';
