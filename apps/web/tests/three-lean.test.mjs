@@ -95,9 +95,15 @@ test('reaching a left-out function throws; the class around it works as before',
   assert.throws(() => mesh.raycast(new lean.Raycaster(), []), /ray casting \(raycast\) is left out/);
   assert.throws(() => new lean.Object3D().toJSON(), /JSON export \(toJSON\) is left out/);
   assert.throws(() => mesh.material.toJSON(), LEFT_OUT);
+  const colour = new lean.Color(0x336699);
+  assert.equal(colour.getHex(), 0x336699);
+  assert.equal(colour.setRGB(1, 0.5, 0).getHexString(), new three.Color().setRGB(1, 0.5, 0).getHexString());
+  assert.throws(() => colour.set('#ff0000'), /CSS colour strings \(setStyle\) is left out/);
+  assert.throws(() => colour.setColorName('red'), LEFT_OUT);
+  assert.throws(() => lean.Color.NAMES, /CSS colour names \(Color\.NAMES\) is left out/);
 });
 
-test('a function to leave out is found exactly once, or the build stops', () => {
+test('a function or branch to leave out is found, a function once, or the build stops', () => {
   const code = 'class A { keep() { return 1; } drop(x) { return x; } }\nfunction gone() { return 2; }';
   const from = './leftOut.js';
   const out = leaveOutBodies(code, parseAst(code), { drop: 'dropping', gone: 'going' }, 'x.js', from);
@@ -108,18 +114,38 @@ test('a function to leave out is found exactly once, or the build stops', () => 
   assert.throws(() => leaveOutBodies(code, parseAst(code), { missing: 'm' }, 'x.js', from), /no missing in three\/src\/x\.js/);
   const twice = 'function a() {} class B { a() {} }';
   assert.throws(() => leaveOutBodies(twice, parseAst(twice), { a: 'a' }, 'x.js', from), /a is there twice/);
+  const branchy = 'function up(t) { if ( t.a ) { a(); } else if ( t.b ) { b(); } if ( t.b ) { c(); } return t; }';
+  const cut = leaveOutBodies(branchy, parseAst(branchy), { 'up: t.b': 'bees' }, 'x.js', from);
+  assert.equal(
+    cut.split('\n')[1],
+    'function up(t) { if ( t.a ) { a(); } else if ( t.b ) { leftOut("bees (up: t.b)"); } if ( t.b ) { leftOut("bees (up: t.b)"); } return t; }',
+  );
+  assert.throws(() => leaveOutBodies(branchy, parseAst(branchy), { 'up: t.c': 'c' }, 'x.js', from), /no "if \( t\.c \)" in up/);
+  assert.throws(() => leaveOutBodies(branchy, parseAst(branchy), { up: 'u', 'up: t.a': 'a' }, 'x.js', from), /overlaps/);
+  const statement = 'X.NAMES = names;';
+  const stood = leaveOutBodies(`${code}\n${statement}`, parseAst(code), {}, 'x.js', from, { [statement]: 'X.NAMES = {};' });
+  assert.match(stood, /\nX\.NAMES = \{\};$/);
+  assert.throws(() => leaveOutBodies(code, parseAst(code), {}, 'x.js', from, { [statement]: '' }), /is not there once/);
   assert.ok(Object.keys(BODIES['renderers/WebGLRenderer.js']).includes('copyTextureToTexture'));
 });
 
-test("the shaders that stay are the text three's build ships, and the left-out ones an #error", () => {
+test("the shaders that stay are the text three's build ships; the left-out ones an #error, guarded as before", () => {
   let kept = 0;
+  let guarded = 0;
   for (const [name, text] of Object.entries(three.ShaderChunk)) {
-    if (lean.ShaderChunk[name].startsWith('#error')) continue;
+    const lines = lean.ShaderChunk[name].split('\n');
+    if (lines[0].startsWith('#error')) continue;
+    if (lines.length === 3 && lines[1].startsWith(`#error ${name} is left out`)) {
+      guarded++;
+      assert.equal(lines[0], text.split('\n')[0], name);
+      continue;
+    }
     kept++;
     assert.equal(lean.ShaderChunk[name], text, name);
   }
-  assert.ok(kept > 60 && kept < Object.keys(three.ShaderChunk).length, `${kept} chunks kept`);
+  assert.ok(kept > 30 && guarded > 20, `${kept} chunks kept, ${guarded} guarded`);
   assert.match(lean.ShaderChunk.meshphong_vert, /^#error meshphong_vert is left out/);
+  assert.match(lean.ShaderChunk.skinning_vertex, /^#ifdef USE_SKINNING\n#error skinning_vertex is left out/);
   // The trim itself, on a chunk of three's sources.
   const source = readFileSync(join(threeSrc, 'renderers', 'shaders', 'ShaderChunk', 'common.glsl.js'), 'utf8');
   assert.equal(trimGlsl(source), `export default ${JSON.stringify(three.ShaderChunk.common)};\n`);

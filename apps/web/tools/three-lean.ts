@@ -1,14 +1,16 @@
 // three.js's WebGLRenderer brings every feature it can draw, wanted or not:
 // its constructor makes the WebXR manager, the PMREM and cube-map converters,
-// morph targets and uniform buffers, and its classes carry JSON export and
-// ray casting. No bundler can leave those out, because they are reached from
-// code that runs. This plugin does, for the features the game never uses:
-// the page's `three` becomes three's own sources (three/src, the same
-// release, GLSL trimmed as three's own build trims it), with the modules in
-// MODULES replaced by the small ones in tools/three-lean/ and the functions in
-// BODIES emptied down to a call that throws. Reaching anything left out
-// throws an Error naming this file (the browser tests fail on any page
-// error): a page that starts using one of these features takes its line out.
+// morph targets and uniform buffers, its texture code handles every kind of
+// texture, and its classes carry JSON export, ray casting and CSS colours.
+// No bundler can leave those out, because they are reached from code that
+// runs. This plugin does, for the features the game never uses: the page's
+// `three` becomes three's own sources (three/src, the same release, GLSL
+// trimmed as three's own build trims it), with the modules in MODULES
+// replaced by the small ones in tools/three-lean/, and the functions and
+// branches in BODIES emptied down to a call that throws. Reaching anything
+// left out throws an Error naming this file (the browser tests fail on any
+// page error): a page that starts using one of these features takes its
+// line out.
 import { fileURLToPath } from 'node:url';
 import { join } from 'node:path';
 import type { Plugin } from 'vite';
@@ -31,7 +33,8 @@ export const MODULES: Record<string, string> = {
 };
 
 // three/src modules -> functions (declarations, class methods, `this.name =
-// function`) whose bodies are left out, with what they are for.
+// function`) whose bodies are left out, with what they are for; a key
+// "function: test" names the blocks run when `if ( test )` holds in it.
 const JSON_EXPORT = { toJSON: 'JSON export' };
 export const BODIES: Record<string, Record<string, string>> = {
   'renderers/WebGLRenderer.js': {
@@ -56,7 +59,19 @@ export const BODIES: Record<string, Record<string, string>> = {
     updateTexture: 'partial texture updates',
     getRow: 'partial texture updates',
     updateVideoTexture: 'video textures',
+    'uploadTexture: texture.isDepthTexture': 'depth textures',
+    'uploadTexture: texture.isDataTexture': 'data textures',
+    'uploadTexture: texture.isCompressedTexture': 'compressed textures',
+    'uploadTexture: texture.isDataArrayTexture': 'array textures',
+    'uploadTexture: texture.isData3DTexture': '3D textures',
+    'uploadTexture: texture.isFramebufferTexture': 'framebuffer textures',
+    'setupRenderTarget: isCube': 'cube render targets',
+    'setupRenderTarget: isMultipleRenderTargets': 'render targets of several textures',
+    'setupRenderTarget: ( renderTarget.samples > 0 ) && useMultisampledRTT( renderTarget ) === false': 'multisampled render targets',
+    'updateMultisampleRenderTarget: renderTarget.samples > 0': 'multisampled render targets',
   },
+  // Colours are numbers here: CSS colour strings and names (with the table of 148 names) are left out.
+  'math/Color.js': { setStyle: 'CSS colour strings', setColorName: 'CSS colour names' },
   'objects/Mesh.js': { raycast: 'ray casting', _computeIntersections: 'ray casting' },
   'objects/InstancedMesh.js': { raycast: 'ray casting' },
   ...Object.fromEntries(
@@ -77,6 +92,14 @@ export const BODIES: Record<string, Record<string, string>> = {
       'textures/Texture.js',
     ].map((file) => [file, JSON_EXPORT]),
   ),
+};
+
+// three/src modules -> statements (exactly as written there) and what stands
+// in for them; the leftOut of the bodies above is in scope.
+export const STATEMENTS: Record<string, Record<string, string>> = {
+  'math/Color.js': {
+    'Color.NAMES = _colorKeywords;': "Object.defineProperty( Color, 'NAMES', { get: () => leftOut( 'CSS colour names (Color.NAMES)' ) } );",
+  },
 };
 
 // Shader text as three's own build writes it: comments, blank lines and
@@ -120,21 +143,50 @@ function functionOf(n: Node): { name: string; body: Node } | null {
   return null;
 }
 
-// `code` with the bodies of the functions in `table` replaced by a call to
-// leftOut (imported from `from`); every name must be there exactly once.
-export function leaveOutBodies(code: string, ast: unknown, table: Record<string, string>, file: string, from: string): string {
-  const found = new Map<string, Node>();
+// `code` with the bodies of the functions in `table` (and the branches
+// "function: test", the block run when `if (test)` holds inside that
+// function) replaced by a call to leftOut (imported from `from`), and the
+// `statements` by their stand-ins; each must be there exactly once.
+export function leaveOutBodies(
+  code: string,
+  ast: unknown,
+  table: Record<string, string>,
+  file: string,
+  from: string,
+  statements: Record<string, string> = {},
+): string {
+  const where = `three/src/${file}`;
+  const functions = new Map<string, Node>();
   visit(ast, (n) => {
     const f = functionOf(n);
-    if (!f || !Object.hasOwn(table, f.name)) return;
-    if (found.has(f.name)) throw new Error(`three-lean: ${f.name} is there twice in three/src/${file}`);
-    found.set(f.name, f.body);
+    if (!f || !Object.keys(table).some((key) => key === f.name || key.startsWith(`${f.name}: `))) return;
+    if (functions.has(f.name)) throw new Error(`three-lean: ${f.name} is there twice in ${where}`);
+    functions.set(f.name, f.body);
   });
-  for (const name of Object.keys(table))
-    if (!found.has(name)) throw new Error(`three-lean: no ${name} in three/src/${file} (has three.js changed?)`);
-  const bodies = [...found].sort(([, a], [, b]) => b.start - a.start);
-  for (const [name, body] of bodies)
-    code = `${code.slice(0, body.start)}{ leftOut(${JSON.stringify(`${table[name]} (${name})`)}); }${code.slice(body.end)}`;
+  const blocks: Array<[string, Node]> = Object.keys(table).flatMap((key): Array<[string, Node]> => {
+    const [name, test] = key.split(': ');
+    const body = functions.get(name);
+    if (!body) throw new Error(`three-lean: no ${name} in ${where} (has three.js changed?)`);
+    if (test === undefined) return [[key, body]];
+    const branches: Array<[string, Node]> = [];
+    visit(body, (n) => {
+      if (n.type === 'IfStatement' && code.slice(n.test.start, n.test.end) === test && n.consequent.type === 'BlockStatement')
+        branches.push([key, n.consequent]);
+    });
+    if (branches.length === 0) throw new Error(`three-lean: no "if ( ${test} )" in ${name} in ${where} (has three.js changed?)`);
+    return branches;
+  });
+  blocks.sort(([, a], [, b]) => b.start - a.start);
+  blocks.forEach(([, block], i) => {
+    if (i > 0 && block.end > blocks[i - 1][1].start) throw new Error(`three-lean: what is left out of ${where} overlaps`);
+  });
+  for (const [key, block] of blocks)
+    code = `${code.slice(0, block.start)}{ leftOut(${JSON.stringify(`${table[key]} (${key})`)}); }${code.slice(block.end)}`;
+  for (const [statement, replacement] of Object.entries(statements)) {
+    const parts = code.split(statement);
+    if (parts.length !== 2) throw new Error(`three-lean: "${statement}" is not there once in ${where} (has three.js changed?)`);
+    code = parts.join(replacement);
+  }
   return `import { leftOut } from ${JSON.stringify(from)};\n${code}`;
 }
 
@@ -160,7 +212,7 @@ export function threeLean(): Plugin {
       if (file === null) return null;
       if (file.endsWith('.glsl.js')) return { code: trimGlsl(code), map: null };
       if (!Object.hasOwn(BODIES, file)) return null;
-      return { code: leaveOutBodies(code, this.parse(code), BODIES[file], file, leftOutModule), map: null };
+      return { code: leaveOutBodies(code, this.parse(code), BODIES[file], file, leftOutModule, STATEMENTS[file]), map: null };
     },
   };
 }
