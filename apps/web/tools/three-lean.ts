@@ -70,6 +70,22 @@ export const BODIES: Record<string, Record<string, string>> = {
     'setupRenderTarget: ( renderTarget.samples > 0 ) && useMultisampledRTT( renderTarget ) === false': 'multisampled render targets',
     'updateMultisampleRenderTarget: renderTarget.samples > 0': 'multisampled render targets',
   },
+  // The sky is a plain texture: cube and cube-UV backgrounds are left out.
+  'renderers/webgl/WebGLBackground.js': {
+    'addToRenderList: background && ( background.isCubeTexture || background.mapping === CubeUVReflectionMapping )': 'cube backgrounds',
+  },
+  'renderers/webgl/WebGLShadowMap.js': { VSMPass: 'VSM shadow maps' },
+  // The page lights with a hemisphere and a directional light only.
+  'renderers/webgl/WebGLLights.js': {
+    'setup: light.isLightProbe': 'light probes',
+    'setup: light.isSpotLight': 'spot lights',
+    'setup: light.isRectAreaLight': 'rect area lights',
+    'setup: light.isPointLight': 'point lights',
+    'setup: rectAreaLength > 0': 'rect area lights',
+    'setupView: light.isSpotLight': 'spot lights',
+    'setupView: light.isRectAreaLight': 'rect area lights',
+    'setupView: light.isPointLight': 'point lights',
+  },
   // Colours are numbers here: CSS colour strings and names (with the table of 148 names) are left out.
   'math/Color.js': { setStyle: 'CSS colour strings', setColorName: 'CSS colour names' },
   'objects/Mesh.js': { raycast: 'ray casting', _computeIntersections: 'ray casting' },
