@@ -3,8 +3,9 @@
 # anyone else it prints the exact line to run and stops.
 # Usage: scripts/deps.sh [--wasm | --web | --fuzz]
 #   --wasm  adds emscripten and node (the wasm preset)
-#   --web   adds those, npm and chromium (the browser game and its tests), then
-#           installs apps/web's npm packages from its package-lock.json
+#   --web   adds those, npm, chromium (the browser game and its tests) and
+#           zopfli (the icons' PNG packer), then installs apps/web's npm
+#           packages from its package-lock.json
 #   --fuzz  adds clang and its libFuzzer runtime (the fuzz preset)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,7 +23,7 @@ case "${1:-}" in
     wanted_command node nodejs
     ;;
   --web)
-    packages+=(emscripten)
+    packages+=(emscripten zopfli)
     wanted_command node nodejs
     wanted_command npm npm
     wanted_command chromium chromium

@@ -9,6 +9,7 @@ import { dirname, join } from 'node:path';
 import { describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
+import { drawIcon } from '../tools/make-icons.mjs';
 import { readScript } from './script.mjs';
 import { openGame, play, scripts, useBrowser } from './session.mjs';
 
@@ -149,30 +150,39 @@ describe('the browser game on a phone', () => {
 
   test('the manifest installs the game with its icons, pictures of 192 and 512 pixels the browser draws', async () => {
     const game = await openGame();
-    const found = await game.page.evaluate(async () => {
+    // The icons as drawn, before the build packs them: the shipped ones must show every pixel the same.
+    const drawn = Object.fromEntries([192, 512].map((size) => [`${size}x${size}`, `data:image/png;base64,${drawIcon(size).toString('base64')}`]));
+    const found = await game.page.evaluate(async (drawn) => {
       const link = document.querySelector('link[rel="manifest"]');
       const manifest = await (await fetch(link.href)).json();
-      const icons = [];
-      for (const icon of manifest.icons) {
+      const pixels = async (src) => {
         const picture = new Image();
-        picture.src = new URL(icon.src, link.href).href;
+        picture.src = src;
         await picture.decode();
         const canvas = document.createElement('canvas');
         canvas.width = picture.naturalWidth;
         canvas.height = picture.naturalHeight;
         const g = canvas.getContext('2d');
         g.drawImage(picture, 0, 0);
-        const at = (x, y) => [...g.getImageData(Math.floor(x * canvas.width), Math.floor(y * canvas.height), 1, 1).data];
-        icons.push({ sizes: icon.sizes, type: icon.type, drawn: `${canvas.width}x${canvas.height}`, sky: at(0.5, 0.05), car: at(0.5, 0.6), grass: at(0.02, 0.9) });
+        return { canvas, data: g.getImageData(0, 0, canvas.width, canvas.height).data };
+      };
+      const icons = [];
+      for (const icon of manifest.icons) {
+        const { canvas, data } = await pixels(new URL(icon.src, link.href).href);
+        const at = (x, y) => [...data.slice(...[0, 4].map((k) => (Math.floor(y * canvas.height) * canvas.width + Math.floor(x * canvas.width)) * 4 + k))];
+        const asDrawn = (await pixels(drawn[icon.sizes])).data;
+        const changed = data.length === asDrawn.length ? data.filter((v, k) => v !== asDrawn[k]).length : -1;
+        icons.push({ sizes: icon.sizes, type: icon.type, drawn: `${canvas.width}x${canvas.height}`, changed, sky: at(0.5, 0.05), car: at(0.5, 0.6), grass: at(0.02, 0.9) });
       }
       return { name: manifest.name, display: manifest.display, orientation: manifest.orientation, icons };
-    });
+    }, drawn);
     assert.deepEqual([found.name, found.display, found.orientation], ['Pullback', 'standalone', 'portrait']);
     assert.deepEqual(found.icons.map((i) => i.sizes), ['192x192', '512x512']);
     const near = (got, want, what) => assert.ok(got.every((v, k) => Math.abs(v - want[k]) <= 3), `${what}: ${got}`);
     for (const icon of found.icons) {
       assert.equal(icon.type, 'image/png');
       assert.equal(icon.drawn, icon.sizes, 'drawn at the size the manifest names');
+      assert.equal(icon.changed, 0, `${icon.sizes}: every pixel as drawn`);
       near(icon.sky, [94, 172, 250, 255], `${icon.sizes} sky`);
       near(icon.car, [230, 52, 60, 255], `${icon.sizes} car`);
       near(icon.grass, [96, 196, 96, 255], `${icon.sizes} grass`);

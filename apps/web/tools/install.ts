@@ -1,10 +1,27 @@
 // Writes what installing the game needs into the build: the web app
 // manifest and its icons, drawn at build time (tools/make-icons.mjs).
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import type { Plugin } from 'vite';
 // @ts-expect-error: a plain script with no types of its own
 import { drawIcon } from './make-icons.mjs';
 
 const ICON_SIZES = [192, 512];
+
+// The same pixels packed by zopflipng (Debian's zopfli, from scripts/deps.sh
+// --web): a sixth smaller than zlib packs them.
+export function packPng(png: Buffer): Buffer {
+  const dir = mkdtempSync(join(tmpdir(), 'pullback-icon-'));
+  try {
+    writeFileSync(join(dir, 'drawn.png'), png);
+    execFileSync('zopflipng', ['-y', join(dir, 'drawn.png'), join(dir, 'packed.png')], { stdio: 'ignore' });
+    return readFileSync(join(dir, 'packed.png'));
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
 
 export function install(): Plugin {
   return {
@@ -12,7 +29,7 @@ export function install(): Plugin {
     apply: 'build',
     generateBundle() {
       for (const size of ICON_SIZES) {
-        this.emitFile({ type: 'asset', fileName: `icons/icon-${size}.png`, source: drawIcon(size) });
+        this.emitFile({ type: 'asset', fileName: `icons/icon-${size}.png`, source: packPng(drawIcon(size)) });
       }
       const manifest = {
         name: 'Pullback',
