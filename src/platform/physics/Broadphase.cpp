@@ -15,10 +15,6 @@ constexpr std::uint8_t kQuietSteps = 8;
 // per byte, so the pairs cost linear time where a comparison sort was a
 // good part of a step on a long road.
 void RadixSort(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& scratch, int bits) {
-    if (keys.size() < 64) {
-        std::sort(keys.begin(), keys.end());
-        return;
-    }
     scratch.resize(keys.size());
     for (int shift = 0; shift < bits; shift += 8) {
         std::size_t count[257] = {};
@@ -32,6 +28,62 @@ void RadixSort(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& scr
             scratch[count[(k >> shift) & 0xff]++] = k;
         }
         keys.swap(scratch);
+    }
+}
+
+// Insertion sort that gives up past `budget` moves (keys left unsorted then).
+bool InsertionSort(std::vector<std::uint64_t>& keys, std::size_t budget) {
+    std::size_t moves = 0;
+    for (std::size_t i = 1; i < keys.size(); ++i) {
+        const std::uint64_t k = keys[i];
+        std::size_t j = i;
+        for (; j > 0 && keys[j - 1] > k; --j) {
+            keys[j] = keys[j - 1];
+        }
+        keys[j] = k;
+        moves += i - j;
+        if (moves > budget) {
+            return false;
+        }
+    }
+    return true;
+}
+
+constexpr std::size_t kFewKeys = 16, kSomeKeys = 256;
+
+// Sorts keys below 2^bits. A step's pairs on a long road are a few dozen,
+// spread over the ids: one counting pass by their top bits puts them into
+// about one bucket each, and an insertion pass finishes in linear time. Keys
+// that bunch (one box with many pairs) go to a plain sort instead; many keys
+// to the radix sort.
+void SortKeys(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& scratch, int bits) {
+    const std::size_t n = keys.size();
+    if (n < kFewKeys) {
+        std::sort(keys.begin(), keys.end());
+        return;
+    }
+    if (n >= kSomeKeys) {
+        RadixSort(keys, scratch, bits);
+        return;
+    }
+    const int bucketBits = std::min(bits, static_cast<int>(std::bit_width(n - 1)));
+    const int shift = bits - bucketBits;
+    const std::size_t buckets = std::size_t{1} << bucketBits;
+    std::uint32_t count[kSomeKeys + 1];
+    std::fill_n(count, buckets + 1, 0u);
+    for (std::uint64_t k : keys) {
+        ++count[(k >> shift) + 1];
+    }
+    for (std::size_t d = 0; d < buckets; ++d) {
+        count[d + 1] += count[d];
+    }
+    scratch.resize(n);
+    for (std::uint64_t k : keys) {
+        scratch[count[k >> shift]++] = k;
+    }
+    keys.swap(scratch);
+    if (!InsertionSort(keys, 2 * n)) {
+        std::sort(keys.begin(), keys.end());
     }
 }
 
@@ -51,6 +103,7 @@ Broadphase::Broadphase() {
     // Room for a level's worth, so that steps do not allocate as they warm up.
     boxes_.reserve(1024);
     moving_.reserve(256);
+    meetsSolids_.reserve(256);
     ReserveLists(1024, gridIds_, gridBounds_);
     ReserveLists(1024, nextIds_, nextBounds_);
     nextTriggers_.reserve(1024);
@@ -66,6 +119,7 @@ Broadphase::Broadphase() {
 void Broadphase::Reserve(std::size_t ids) {
     boxes_.reserve(ids);
     moving_.reserve(ids);
+    meetsSolids_.reserve(ids);
     ReserveLists(ids, gridIds_, gridBounds_);
     ReserveLists(ids, nextIds_, nextBounds_);
     nextTriggers_.reserve(ids);
@@ -85,8 +139,8 @@ void Broadphase::StartMoving(std::uint32_t id, const Aabb& bounds) {
     Box& box = boxes_[id];
     box.where = Where::Moving;
     box.index = static_cast<std::uint32_t>(moving_.size());
-    moving_.push_back({id, box.group == kScenery, 0});
-    sweep_.Insert(id, bounds, box.group);
+    box.slot = sweep_.Insert(id, bounds, box.group);
+    moving_.push_back({id, box.slot, box.group == kScenery, 0});
 }
 
 void Broadphase::StopMoving(std::uint32_t id) {
@@ -99,7 +153,8 @@ void Broadphase::StopMoving(std::uint32_t id) {
     box.where = Where::None;
 }
 
-void Broadphase::Insert(std::uint32_t id, const Aabb& bounds, std::uint32_t group, bool trigger) {
+std::uint32_t Broadphase::Insert(std::uint32_t id, const Aabb& bounds, std::uint32_t group,
+                                 bool trigger) {
     assert(!Contains(id) && "id inserted twice");
     if (id >= boxes_.size()) {
         boxes_.resize(id + 1);
@@ -107,28 +162,31 @@ void Broadphase::Insert(std::uint32_t id, const Aabb& bounds, std::uint32_t grou
     boxes_[id].group = group;
     boxes_[id].trigger = trigger;
     StartMoving(id, bounds);
+    return group == kScenery ? kNoSlot : boxes_[id].slot;
 }
 
-void Broadphase::Update(std::uint32_t id, const Aabb& bounds, std::uint32_t group, bool trigger) {
+std::uint32_t Broadphase::Update(std::uint32_t id, const Aabb& bounds, std::uint32_t group,
+                                 bool trigger) {
     assert(Contains(id) && "update of an id never inserted");
     Box& box = boxes_[id];
     if (box.where == Where::Moving) {
-        if (sweep_.Update(id, bounds, group) || box.trigger != trigger) {
+        // A body's box counts no quiet steps, so its Mover entry stays as it
+        // is while it keeps its group: what lets Move skip this table.
+        if (sweep_.UpdateSlot(box.slot, bounds, group) || box.trigger != trigger) {
             box.group = group;
             box.trigger = trigger;
-            moving_[box.index] = {id, group == kScenery, 0};
+            moving_[box.index] = {id, box.slot, group == kScenery, 0};
         }
-        return;
+    } else if (!(gridBounds_[box.index] == bounds && box.group == group &&
+                 box.trigger == trigger)) {
+        GridOf(box).Remove(box.index);
+        box.group = group;
+        box.trigger = trigger;
+        --settled_;
+        ++tombstones_;
+        StartMoving(id, bounds);
     }
-    if (gridBounds_[box.index] == bounds && box.group == group && box.trigger == trigger) {
-        return;
-    }
-    GridOf(box).Remove(box.index);
-    box.group = group;
-    box.trigger = trigger;
-    --settled_;
-    ++tombstones_;
-    StartMoving(id, bounds);
+    return box.where == Where::Moving && group != kScenery ? box.slot : kNoSlot;
 }
 
 void Broadphase::Remove(std::uint32_t id) {
@@ -234,7 +292,7 @@ const std::vector<Broadphase::Pair>& Broadphase::MergeWithGrid() {
     };
     triggerGrid_.QueryEach(triggerLookups_, found);
     solidGrid_.QueryEach(solidLookups_, found);
-    RadixSort(keys_, scratch_, 2 * idBits);
+    SortKeys(keys_, scratch_, 2 * idBits);
     const std::uint64_t hiMask = (std::uint64_t{1} << idBits) - 1;
     // The two lists have no pair in common: merge them.
     pairs_.resize(moving.size() + keys_.size());

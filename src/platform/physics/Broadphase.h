@@ -29,9 +29,23 @@ class Broadphase {
     void Reserve(std::size_t ids);
 
     // Ids are small indices (the table is by id). A trigger box is one that
-    // even a body nothing solid moves has to meet.
-    void Insert(std::uint32_t id, const Aabb& bounds, std::uint32_t group, bool trigger = false);
-    void Update(std::uint32_t id, const Aabb& bounds, std::uint32_t group, bool trigger = false);
+    // even a body nothing solid moves has to meet. Both return, for a box of
+    // a body's group, its slot in the sweep (kNoSlot for the scenery, which
+    // settles): Move takes it while the box keeps its group and kind.
+    static constexpr std::uint32_t kNoSlot = UINT32_MAX;
+    std::uint32_t Insert(std::uint32_t id, const Aabb& bounds, std::uint32_t group,
+                         bool trigger = false);
+    std::uint32_t Update(std::uint32_t id, const Aabb& bounds, std::uint32_t group,
+                         bool trigger = false);
+    // Update of a body's box whose group and kind are those it was last
+    // given, by its slot: no look at the table by id, which on a long road
+    // is a cache miss for every moving body.
+    void Move(std::uint32_t slot, const Aabb& bounds, std::uint32_t group) {
+        sweep_.UpdateSlot(slot, bounds, group);
+    }
+    [[gnu::always_inline]] void PrefetchMove(std::uint32_t slot) const {
+        sweep_.PrefetchSlot(slot);
+    }
     void Remove(std::uint32_t id);
     bool Contains(std::uint32_t id) const {
         return id < boxes_.size() && boxes_[id].where != Where::None;
@@ -47,15 +61,24 @@ class Broadphase {
     const std::vector<Pair>& FindPairs(MeetsSolids meetsSolids) {
         Settle();
         const std::vector<Pair>& moving = sweep_.FindPairs();
+        // Asked in the order the boxes came, which on a long road reads the
+        // caller's tables by id in order rather than here and there.
+        meetsSolids_.resize(sweep_.slots());
+        for (const Mover& mover : moving_) {
+            if (!mover.scenery) {
+                meetsSolids_[mover.slot] = meetsSolids(mover.id) ? 1 : 0;
+            }
+        }
         // Along z, so that the lookups read the grids in order on a long road.
         triggerLookups_.clear();
         solidLookups_.clear();
-        sweep_.ForEachAlongZ(kScenery, [&](std::uint32_t id, const Aabb& bounds) {
-            triggerLookups_.push_back(triggerGrid_.MakeLookup(id, bounds));
-            if (meetsSolids(id)) {
-                solidLookups_.push_back(solidGrid_.MakeLookup(id, bounds));
-            }
-        });
+        sweep_.ForEachAlongZ(kScenery,
+                             [&](std::uint32_t id, std::uint32_t slot, const Aabb& bounds) {
+                                 triggerLookups_.push_back(triggerGrid_.MakeLookup(id, bounds));
+                                 if (meetsSolids_[slot] != 0) {
+                                     solidLookups_.push_back(solidGrid_.MakeLookup(id, bounds));
+                                 }
+                             });
         movingPairs_.clear();
         for (const Pair& p : moving) {
             const Box& a = boxes_[p.first];
@@ -82,6 +105,7 @@ class Broadphase {
     struct Box {
         std::uint32_t group = 0;
         std::uint32_t index = 0;  // in moving_, the grid's build lists or joining_
+        std::uint32_t slot = 0;   // in the sweep, while moving
         Where where = Where::None;
         bool trigger = false;
     };
@@ -96,10 +120,12 @@ class Broadphase {
     // the steps it has kept its bounds (up to kQuietSteps).
     struct Mover {
         std::uint32_t id;
+        std::uint32_t slot;  // in the sweep
         bool scenery;
         std::uint8_t quietSteps;
     };
     std::vector<Mover> moving_;
+    std::vector<std::uint8_t> meetsSolids_;  // this step's answers, by slot
     SweepAndPrune sweep_;
     // Settled scenery, solid and trigger boxes apart, so that a body that
     // meets only triggers reads none of the ground's memory.

@@ -44,18 +44,24 @@ void ContactTracker::Update(const std::vector<Pair>& touching) {
         }
     }
     current_.assign(touching.begin(), touching.end());
+    ++losses_;
 }
 
 void ContactTracker::ForgetId(std::uint32_t id, std::vector<Pair>& ended) {
     auto involves = [id](const Pair& p) { return p.first == id || p.second == id; };
+    const std::size_t before = ended.size();
     std::copy_if(current_.begin(), current_.end(), std::back_inserter(ended), involves);
-    current_.erase(std::remove_if(current_.begin(), current_.end(), involves), current_.end());
+    if (ended.size() != before) {
+        current_.erase(std::remove_if(current_.begin(), current_.end(), involves), current_.end());
+        ++losses_;
+    }
 }
 
 void ContactTracker::Renumber(const std::vector<std::uint32_t>& newIdOf) {
     for (Pair& p : current_) {
         p = {newIdOf[p.first], newIdOf[p.second]};
     }
+    ++losses_;
     assert(IsSortedPairList(current_) && "renumbering must keep the order of ids");
     began_.clear();
     stayed_.clear();
@@ -64,6 +70,7 @@ void ContactTracker::Renumber(const std::vector<std::uint32_t>& newIdOf) {
 
 void ContactTracker::Clear() {
     current_.clear();
+    ++losses_;
     began_.clear();
     stayed_.clear();
     ended_.clear();

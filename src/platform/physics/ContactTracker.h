@@ -27,6 +27,10 @@ class ContactTracker {
     const std::vector<Pair>& Ended() const { return ended_; }
     // Every pair touching as of the last Update, less those forgotten since.
     const std::vector<Pair>& Touching() const { return current_; }
+    // Changes whenever pairs leave Touching() (or are renumbered), so that a
+    // caller walking Began() or Stayed() knows its pairs are all still in it
+    // while the count stays what it read after the Update.
+    std::uint64_t losses() const { return losses_; }
 
     // Ends every contact of `id` at once, for a collider deactivated,
     // destroyed or disabled between steps: the pairs are appended to `ended`
@@ -44,6 +48,7 @@ class ContactTracker {
 
   private:
     std::vector<Pair> current_;
+    std::uint64_t losses_ = 0;
     std::vector<Pair> began_, stayed_, ended_;
 };
 

@@ -147,6 +147,7 @@ void PhysicsSystem::Moved(SceneObject& object) {
 void PhysicsSystem::BodiesChanged(SceneObject& root, const PhysicsBody* leaving) {
     for (BoxCollider* c = root.colliders_; c != nullptr; c = c->nextOnObject_) {
         records_[c->id_].body = c->BodyExcept(leaving);
+        records_[c->id_].slotKnown = false;
         MarkDirty(c->id_);
     }
     for (SceneObject* child : root.children()) {
@@ -157,6 +158,7 @@ void PhysicsSystem::BodiesChanged(SceneObject& root, const PhysicsBody* leaving)
 void PhysicsSystem::Changed(BoxCollider& collider) {
     if (ById(collider.id_) == &collider) {
         records_[collider.id_].trigger = collider.isTrigger_;
+        records_[collider.id_].slotKnown = false;
         MarkDirty(collider.id_);
     }
 }
@@ -210,8 +212,12 @@ void PhysicsSystem::Refresh() {
             Prefetch(records_[dirty_[k + 2 * kLead]].collider);
         }
         if (k + kLead < n) {
-            if (const BoxCollider* c = records_[dirty_[k + kLead]].collider) {
-                Prefetch(&c->object());
+            const Record& ahead = records_[dirty_[k + kLead]];
+            if (ahead.collider != nullptr) {
+                Prefetch(&ahead.collider->object());
+            }
+            if (ahead.slotKnown) {
+                broadphase_.PrefetchMove(ahead.slot);
             }
         }
         const std::uint32_t id = dirty_[k];
@@ -220,18 +226,28 @@ void PhysicsSystem::Refresh() {
         if (r.collider == nullptr) {
             continue;
         }
-        r.trigger = r.collider->isTrigger_;
+        const bool trigger = r.collider->isTrigger_;
+        r.slotKnown = r.slotKnown && trigger == r.trigger;
+        r.trigger = trigger;
         if (Participates(*r.collider)) {
             r.box = WorldBox(*r.collider);
-            if (r.inBroadphase) {
-                broadphase_.Update(id, r.box.Bounds(), GroupOf(r.body), r.trigger);
+            const std::uint32_t group = GroupOf(r.body);
+            std::uint32_t slot = Broadphase::kNoSlot;
+            if (r.slotKnown) {
+                broadphase_.Move(r.slot, r.box.Bounds(), group);
+                slot = r.slot;
+            } else if (r.inBroadphase) {
+                slot = broadphase_.Update(id, r.box.Bounds(), group, r.trigger);
             } else {
-                broadphase_.Insert(id, r.box.Bounds(), GroupOf(r.body), r.trigger);
+                slot = broadphase_.Insert(id, r.box.Bounds(), group, r.trigger);
                 r.inBroadphase = true;
             }
+            r.slotKnown = slot != Broadphase::kNoSlot;
+            r.slot = slot;
         } else if (r.inBroadphase) {
             broadphase_.Remove(id);
             r.inBroadphase = false;
+            r.slotKnown = false;
         }
     }
     dirty_.clear();
@@ -385,9 +401,12 @@ void PhysicsSystem::Step(double h) {
 }
 
 void PhysicsSystem::DispatchTriggers() {
-    auto stillTouching = [this](const Pair& p) {
+    // Every pair of this step's lists touches until a hook ends a contact:
+    // only then is the list searched.
+    const std::uint64_t losses = triggers_.losses();
+    auto stillTouching = [this, losses](const Pair& p) {
         const auto& now = triggers_.Touching();
-        return std::binary_search(now.begin(), now.end(), p);
+        return triggers_.losses() == losses || std::binary_search(now.begin(), now.end(), p);
     };
     entering_.assign(triggers_.Began().begin(), triggers_.Began().end());
     for (enterAt_ = 0; enterAt_ < entering_.size(); ++enterAt_) {

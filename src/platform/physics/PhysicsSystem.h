@@ -97,7 +97,12 @@ class PhysicsSystem {
         bool trigger = false;
         bool dirty = false;  // box, body or liveness to refresh at the next step
         bool inBroadphase = false;
+        // The broadphase holds a body's box under `slot` with this body's
+        // group and this trigger switch: a move needs only Broadphase::Move.
+        bool slotKnown = false;
+        std::uint32_t slot = 0;
     };
+    static_assert(sizeof(Record) == 64);
     static bool Participates(const BoxCollider& c);
     void MarkDirty(std::uint32_t id);
     void Refresh();

@@ -56,7 +56,7 @@ void SweepAndPrune::Reserve(std::size_t count) {
     flatSlotOfId_.reserve(count);
 }
 
-void SweepAndPrune::Insert(std::uint32_t id, const Aabb& bounds, std::uint32_t group) {
+std::uint32_t SweepAndPrune::Insert(std::uint32_t id, const Aabb& bounds, std::uint32_t group) {
     assert(!Contains(id) && "id inserted twice");
     std::uint32_t slot;
     if (freeSlots_.empty()) {
@@ -71,14 +71,16 @@ void SweepAndPrune::Insert(std::uint32_t id, const Aabb& bounds, std::uint32_t g
     spans_.emplace_back();
     rests_.emplace_back();
     Store(spans_.size() - 1, MakeEntry(slot, id, bounds, group));
+    return slot;
 }
 
-bool SweepAndPrune::Update(std::uint32_t id, const Aabb& bounds, std::uint32_t group) {
-    std::uint32_t slot = SlotOf(id);
-    assert(slot != kNone && "update of an id never inserted");
+bool SweepAndPrune::UpdateSlot(std::uint32_t slot, const Aabb& bounds, std::uint32_t group) {
+    assert(slot < positionOfSlot_.size() && "update of an id never inserted");
     std::uint32_t position = positionOfSlot_[slot];
     const Span& span = spans_[position];
     const Rest& rest = rests_[position];
+    assert(rest.slot == slot && "update of a removed box");
+    const std::uint32_t id = rest.id;
     if (span.minZ == bounds.min.z && span.maxZ == bounds.max.z && rest.minX == bounds.min.x &&
         rest.maxX == bounds.max.x && rest.minY == bounds.min.y && rest.maxY == bounds.max.y &&
         rest.group == group) {

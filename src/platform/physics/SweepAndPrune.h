@@ -39,10 +39,16 @@ class SweepAndPrune {
     // `id` is the caller's and must not be present already. Small ids (an
     // index, below kFlatIds) are looked up in a flat table, larger ones in a
     // hash map: both work, small ones are faster.
-    void Insert(std::uint32_t id, const Aabb& bounds, std::uint32_t group = kAlone);
+    // Returns the box's slot, which stays its own while it is present.
+    std::uint32_t Insert(std::uint32_t id, const Aabb& bounds, std::uint32_t group = kAlone);
     // `id` must be present. Cheap when the bounds did not change; false then
     // (nothing stored).
-    bool Update(std::uint32_t id, const Aabb& bounds, std::uint32_t group = kAlone);
+    bool Update(std::uint32_t id, const Aabb& bounds, std::uint32_t group = kAlone) {
+        return UpdateSlot(SlotOf(id), bounds, group);
+    }
+    // As Update, by the slot Insert gave: for a caller that keeps it, which
+    // saves a look at a table by id (on a long road, a cache miss).
+    bool UpdateSlot(std::uint32_t slot, const Aabb& bounds, std::uint32_t group = kAlone);
     void Remove(std::uint32_t id);
     bool Contains(std::uint32_t id) const { return SlotOf(id) != kNone; }
     // `id` must be present.
@@ -59,15 +65,26 @@ class SweepAndPrune {
     // axes, as (smaller id, larger id), sorted. Valid until the next call.
     const std::vector<Pair>& FindPairs();
 
-    // After FindPairs: visit(id, bounds) for every box not of `skipped`, by
-    // lowest z, so that lookups elsewhere along the road go in order too.
+    // After FindPairs: visit(id, slot, bounds) for every box not of
+    // `skipped`, by lowest z, so that lookups elsewhere along the road go in
+    // order too.
     template <class Visit>
     void ForEachAlongZ(std::uint32_t skipped, Visit visit) const {
         for (std::size_t i = 0; i < spans_.size(); ++i) {
             if (rests_[i].group != skipped) {
-                visit(rests_[i].id, BoundsAt(i));
+                visit(rests_[i].id, rests_[i].slot, BoundsAt(i));
             }
         }
+    }
+    // Slots are below this.
+    std::size_t slots() const { return positionOfSlot_.size(); }
+    // Starts fetching what UpdateSlot(slot) reads: a caller updating many
+    // boxes calls it a few boxes ahead. Always inlined, or GCC drops it as
+    // a call without effects.
+    [[gnu::always_inline]] void PrefetchSlot(std::uint32_t slot) const {
+        const std::uint32_t position = positionOfSlot_[slot];
+        __builtin_prefetch(spans_.data() + position);
+        __builtin_prefetch(rests_.data() + position);
     }
 
   private:
@@ -76,7 +93,8 @@ class SweepAndPrune {
     struct Span {
         float minZ, maxZ;
     };
-    struct Rest {
+    // Never across two cache lines.
+    struct alignas(32) Rest {
         float minX, maxX, minY, maxY;
         std::uint32_t slot;  // kDead once removed, until compacted away
         std::uint32_t id;

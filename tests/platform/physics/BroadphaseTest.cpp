@@ -6,6 +6,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -162,6 +163,63 @@ TEST(BroadphaseTest, LeavesOutSolidSceneryOfBoxesThatMeetOnlyTriggers) {
         EXPECT_GT(broadphase.settled(), 0u) << "seed " << seed << ": scenery never settled";
     }
     EXPECT_GT(leftOut, 0u) << "no pair was ever left out";
+}
+
+// The settled scenery's pairs are sorted by a way that depends on how many
+// there are and how they spread over the ids: a few, some spread out, some
+// all on one box (the ground under every body), many.
+TEST(BroadphaseTest, PairsWithTheGridComeInOrderHoweverTheySpread) {
+    struct Case {
+        const char* name;
+        int bodies;
+        bool onOneGround;
+    };
+    for (const Case& c : {Case{"few", 6, false}, Case{"some spread", 60, false},
+                          Case{"some on one box", 60, true}, Case{"many", 700, false}}) {
+        Random random(static_cast<std::uint64_t>(c.bodies));
+        Broadphase broadphase;
+        std::map<std::uint32_t, Box> boxes;
+        std::uint32_t nextId = 0;
+        auto add = [&](const Aabb& bounds, std::uint32_t group) {
+            broadphase.Insert(nextId, bounds, group);
+            boxes[nextId++] = {bounds, group};
+        };
+        // Bodies' ids among the scenery's, so pairs have either order of ids.
+        std::vector<std::uint32_t> bodies;
+        if (c.onOneGround) {
+            add({{-10, -1, 0}, {10, 0, 4.0f * static_cast<float>(c.bodies)}}, 0);
+        }
+        for (int i = 0; i < 24; ++i) {  // enough scenery to settle, away from the bodies
+            const float z = -10.0f - 4.0f * static_cast<float>(i);
+            add({{0, 0, z}, {1, 1, z + 1}}, 0);
+        }
+        // Each body over a scenery box of its own, the pairs in shuffled places
+        // along z, so that the lookups (along z) find them out of order.
+        std::vector<int> place(static_cast<std::size_t>(c.bodies));
+        for (int i = 0; i < c.bodies; ++i) {
+            place[static_cast<std::size_t>(i)] = i;
+            std::swap(place[static_cast<std::size_t>(i)],
+                      place[static_cast<std::size_t>(random.Range(0, i + 1))]);
+        }
+        for (int i = 0; i < c.bodies; ++i) {
+            const float z = 4.0f * static_cast<float>(place[static_cast<std::size_t>(i)]);
+            add({{0, 0, z}, {1, 1, z + 1}}, 0);
+            bodies.push_back(nextId);
+            add({{0.5f, c.onOneGround ? -0.5f : 0.5f, z + 0.5f}, {1.5f, 1.5f, z + 1.5f}},
+                static_cast<std::uint32_t>(i + 1));
+        }
+        for (int step = 0; step < 12; ++step) {
+            for (std::uint32_t id : bodies) {
+                Box& box = boxes[id];
+                const Vec3 d{0, 0, step % 2 == 0 ? 0.25f : -0.25f};
+                box.bounds = {box.bounds.min + d, box.bounds.max + d};
+                broadphase.Update(id, box.bounds, box.group);
+            }
+            ASSERT_EQ(broadphase.FindPairs(), BruteForcePairs(boxes))
+                << c.name << ", step " << step;
+        }
+        EXPECT_GT(broadphase.settled(), 0u) << c.name << ": scenery never settled";
+    }
 }
 
 }  // namespace
