@@ -49,7 +49,10 @@ export const BODIES: Record<string, Record<string, string>> = {
     renderTransmissionPass: 'transmission (physical materials)',
     setRenderTargetTextures: 'render targets with outside textures (WebXR)',
     setRenderTargetFramebuffer: 'render targets with outside framebuffers (WebXR)',
+    'renderBufferDirect: object.isBatchedMesh': 'batched meshes',
+    'setProgram: object.isBatchedMesh': 'batched meshes',
   },
+  'renderers/webgl/WebGLProgram.js': { getToneMappingFunction: 'tone mapping' },
   'renderers/webgl/WebGLTextures.js': {
     setTexture2DArray: 'array textures',
     setTexture3D: '3D textures',
