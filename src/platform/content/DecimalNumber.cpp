@@ -149,12 +149,21 @@ struct Format {
 constexpr Format kDouble{52, 11, -1023};
 constexpr Format kFloat{23, 8, -127};
 
-// The bits of the nearest value of `format` (sign left out); sets
-// `overflow` when it is out of range. `a` is used up.
-std::uint64_t Bits(Decimal& a, const Format& format, bool& overflow) {
+// What a conversion ran into, for errno.
+struct Range {
+    bool overflow = false;
+    bool tinyInexact = false;  // below the normal range and rounded
+};
+
+// The bits of the nearest value of `format` (sign left out). `a` is used up.
+std::uint64_t Bits(Decimal& a, const Format& format, Range& range) {
     const int infinityExponent = (1 << format.exponentBits) - 1;
-    overflow = false;
-    if (a.count == 0 || a.point < -330) {
+    bool& overflow = range.overflow;
+    if (a.count == 0) {
+        return 0;
+    }
+    if (a.point < -330) {
+        range.tinyInexact = true;
         return 0;
     }
     if (a.point > 310) {
@@ -186,6 +195,7 @@ std::uint64_t Bits(Decimal& a, const Format& format, bool& overflow) {
         return std::uint64_t{static_cast<unsigned>(infinityExponent)} << format.mantissaBits;
     }
     Shift(a, 1 + format.mantissaBits);
+    const bool inexact = a.truncated || a.count > a.point;
     std::uint64_t mantissa = RoundedInteger(a);
     if (mantissa == std::uint64_t{2} << format.mantissaBits) {
         // Rounding carried into a new leading bit.
@@ -198,6 +208,7 @@ std::uint64_t Bits(Decimal& a, const Format& format, bool& overflow) {
     }
     if ((mantissa & (std::uint64_t{1} << format.mantissaBits)) == 0) {
         exponent = format.bias;  // subnormal
+        range.tinyInexact = inexact;
     }
     const std::uint64_t fraction = mantissa & ((std::uint64_t{1} << format.mantissaBits) - 1);
     return fraction |
@@ -341,11 +352,10 @@ T Read(const char* text, char** end, const Format& format, int largestPower) {
         value = std::numeric_limits<T>::quiet_NaN();
     } else if (!Quick(parsed.number, largestPower, std::uint64_t{1} << (format.mantissaBits + 1),
                       value)) {
-        const bool nonzero = parsed.number.count > 0;
-        bool overflow = false;
-        const auto bits = static_cast<Word>(Bits(parsed.number, format, overflow));
+        Range range;
+        const auto bits = static_cast<Word>(Bits(parsed.number, format, range));
         std::memcpy(&value, &bits, sizeof value);
-        if (overflow || (nonzero && value == 0)) {
+        if (range.overflow || range.tinyInexact) {
             errno = ERANGE;
         }
     }

@@ -29,17 +29,26 @@ std::uint64_t BitsOf(T v) {
     return bits;
 }
 
-// The same value and end as the C library, as doubles and as floats.
-void ExpectSameAsLibrary(const std::string& text) {
-    SCOPED_TRACE(text.substr(0, 120));
+// The same value, end and errno as the C library, as doubles and as floats.
+template <typename T>
+void ExpectSame(const std::string& text, T (*library)(const char*, char**),
+                T (*ours)(const char*, char**)) {
     char* libraryEnd = nullptr;
     char* ourEnd = nullptr;
-    const double libraryDouble = std::strtod(text.c_str(), &libraryEnd);
-    EXPECT_EQ(BitsOf(DecimalToDouble(text.c_str(), &ourEnd)), BitsOf(libraryDouble));
+    errno = 0;
+    const T expected = library(text.c_str(), &libraryEnd);
+    const int libraryErrno = errno;
+    errno = 0;
+    const T got = ours(text.c_str(), &ourEnd);
+    EXPECT_EQ(BitsOf(got), BitsOf(expected));
     EXPECT_EQ(ourEnd - text.c_str(), libraryEnd - text.c_str());
-    const float libraryFloat = std::strtof(text.c_str(), &libraryEnd);
-    EXPECT_EQ(BitsOf(DecimalToFloat(text.c_str(), &ourEnd)), BitsOf(libraryFloat));
-    EXPECT_EQ(ourEnd - text.c_str(), libraryEnd - text.c_str());
+    EXPECT_EQ(errno, libraryErrno);
+}
+
+void ExpectSameAsLibrary(const std::string& text) {
+    SCOPED_TRACE(text.substr(0, 120));
+    ExpectSame<double>(text, std::strtod, DecimalToDouble);
+    ExpectSame<float>(text, std::strtof, DecimalToFloat);
 }
 
 TEST(DecimalNumber, ReadsLikeTheCLibrary) {
@@ -77,6 +86,11 @@ TEST(DecimalNumber, OutOfRangeSetsErange) {
     errno = 0;
     EXPECT_EQ(DecimalToDouble("0e999999", nullptr), 0.0);
     EXPECT_EQ(errno, 0);
+    // the same against the library, with exponents far beyond any range
+    for (const char* text : {"1e-320", "4.9406564584124654e-324", "1e-5000", "1e5000",
+                             "123e-100000", "9e+100000", "0.0e-99999", "1e-38", "1e-46"}) {
+        ExpectSameAsLibrary(text);
+    }
 }
 
 TEST(DecimalNumber, HexadecimalIsNotRead) {
@@ -86,16 +100,21 @@ TEST(DecimalNumber, HexadecimalIsNotRead) {
     EXPECT_EQ(end, text + 1);
 }
 
-// Generated: doubles printed to 1-20 digits; exact midpoints between
-// neighbouring doubles and floats (up to ~770 digits), alone and nudged up
-// by a last digit; short decimals with exponents across the whole range.
+// Generated: doubles (a sixth of them subnormal) printed to 1-20 digits;
+// exact midpoints between neighbouring doubles and floats (up to ~770
+// digits), alone and nudged up by a last digit; short decimals with
+// exponents across the whole range; 20-800 random digits with exponents
+// that put them anywhere from below the subnormals to beyond the largest.
 TEST(DecimalNumber, GeneratedNumbersReadLikeTheCLibrary) {
     std::mt19937_64 random(15);
     char text[900];
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 24000; ++i) {
         std::string s;
-        const std::uint64_t bits = random();
-        switch (i % 4) {
+        std::uint64_t bits = random();
+        if (i % 36 == 0) {
+            bits &= 0x800fffffffffffffULL;  // a subnormal double
+        }
+        switch (i % 6) {
             case 0: {
                 double d = 0;
                 std::memcpy(&d, &bits, sizeof d);
