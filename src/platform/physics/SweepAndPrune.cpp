@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
+
+#include "platform/physics/PairKeys.h"
 
 namespace pb {
 
@@ -212,7 +215,11 @@ const std::vector<SweepAndPrune::Pair>& SweepAndPrune::FindPairs() {
             }
         }
     }
-    std::sort(keys_.begin(), keys_.end());
+    if (keys_.size() < kFewKeys) {
+        InsertionSort(keys_, SIZE_MAX);
+    } else {
+        std::sort(keys_.begin(), keys_.end());
+    }
     pairs_.resize(keys_.size());
     for (std::size_t k = 0; k < keys_.size(); ++k) {
         pairs_[k] = {static_cast<std::uint32_t>(keys_[k] >> 32),
