@@ -53,6 +53,12 @@ void SceneObject::TransformChanged() {
     MarkMoved(physics, physics.moveEpoch());
 }
 
+void SceneObject::TurnedOrScaled() {
+    const bool positionStays = positionKnown_;
+    TransformChanged();
+    positionKnown_ = positionStays;
+}
+
 // A tree marked in this epoch is marked all the way down, so a second move
 // of it (or of a parent) before physics next looks stops here, but for the
 // world values read since, which it forgets.
@@ -63,6 +69,7 @@ void SceneObject::MarkMoved(PhysicsSystem& physics, std::uint32_t epoch) {
     }
     moveMark_ = epoch;
     worldKnown_ = false;
+    positionKnown_ = false;
     if (colliders_ != nullptr) {
         physics.Moved(*this);
     }
@@ -73,6 +80,7 @@ void SceneObject::MarkMoved(PhysicsSystem& physics, std::uint32_t epoch) {
 
 // Whatever knows no world values has nothing known below it.
 void SceneObject::ForgetWorld() {
+    positionKnown_ = false;
     if (!worldKnown_) {
         return;
     }
@@ -90,11 +98,14 @@ void SceneObject::WorkOutWorld() const {
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;
     } else {
-        worldPosition_ = parent_->TransformPoint(localPosition_);
+        if (!positionKnown_) {
+            worldPosition_ = parent_->TransformPoint(localPosition_);
+        }
         worldRotation_ = parent_->rotation() * localRotation_;
         worldScale_ = Scale(parent_->lossyScale(), localScale_);
     }
     worldKnown_ = true;
+    positionKnown_ = true;
 }
 
 void SceneObject::SetRotation(Quat world) {

@@ -76,21 +76,23 @@ class SceneObject {
     void SetLocalRotation(Quat q) {
         if (!SameBits(q, localRotation_)) {
             localRotation_ = q;
-            TransformChanged();
+            TurnedOrScaled();
         }
     }
     Vec3 localScale() const { return localScale_; }
     void SetLocalScale(Vec3 s) {
         if (!SameBits(s, localScale_)) {
             localScale_ = s;
-            TransformChanged();
+            TurnedOrScaled();
         }
     }
     Vec3 localEulerAngles() const { return localRotation_.ToEuler(); }
     void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(Quat::FromEuler(degrees)); }
 
     Vec3 position() const {
-        KnowWorld();
+        if (!positionKnown_) {
+            WorkOutWorld();
+        }
         return worldPosition_;
     }
     void SetPosition(Vec3 world);
@@ -174,6 +176,9 @@ class SceneObject {
     }
     // The world transform of this object and all below it changed.
     void TransformChanged();
+    // The same, but for this object's own world position, which its own
+    // rotation and scale do not move: a spinning prop's is not worked out again.
+    void TurnedOrScaled();
     void MarkMoved(PhysicsSystem& physics, std::uint32_t epoch);
     // Inline: a read of a known transform is no call (in WebAssembly a call
     // returning a vector also goes through memory).
@@ -208,6 +213,8 @@ class SceneObject {
     // The world transform as last worked out. Known only where the parent's
     // is known too, so forgetting stops at the first object that knows none.
     mutable bool worldKnown_ = false;
+    // worldPosition_ alone is right (always so where worldKnown_ is).
+    mutable bool positionKnown_ = false;
     mutable Vec3 worldPosition_;
     mutable Quat worldRotation_;
     mutable Vec3 worldScale_;

@@ -620,24 +620,19 @@ void World::Frame(double dt) {
     EndFrame();
 }
 
-bool World::IsFar(const SceneObject& object) const { return focusKnown_ && FarFromFocus(object); }
+// What stands still is not worked out again: a move of the object or an
+// ancestor gives it a new mark. A mark of the running epoch may be followed
+// by more moves that leave it as it is, so that is not kept.
+void World::KeepFarPosition(const SceneObject& object) const {
+    object.farPosition_ = object.position();
+    object.farMark_ = object.moveMark_;
+    object.farKnown_ = object.moveMark_ != physics_->moveEpoch();
+}
 
-bool World::FarFromFocus(const SceneObject& object) const {
-    // What stands still is not worked out again: a move of the object or an
-    // ancestor gives it a new mark. A mark of the running epoch may be
-    // followed by more moves that leave it as it is, so that is not kept.
-    if (!object.farKnown_ || object.farMark_ != object.moveMark_) {
-        object.farPosition_ = object.position();
-        object.farMark_ = object.moveMark_;
-        object.farKnown_ = object.moveMark_ != physics_->moveEpoch();
-    }
-    const Vec3 d = object.farPosition_ - focusAt_;
-    if (Dot(d, d) <= settings_.awakeRange * settings_.awakeRange) {
-        return false;
-    }
-    // Shown or not: a child switched on later stands where its parent puts it.
+// Shown or not: a child switched on later stands where its parent puts it.
+bool World::ChildrenFar(const SceneObject& object) const {
     for (const SceneObject* child : object.children_) {
-        if (!FarFromFocus(*child)) {
+        if (!IsFar(*child)) {
             return false;
         }
     }

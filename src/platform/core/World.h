@@ -71,8 +71,21 @@ class World {
     // The object and everything below it stand farther from the scene's
     // focus than its awake range, as the focus stood at the start of this
     // frame (see docs/architecture.md, "Far from the focus"). Never true
-    // without a range or a focus.
-    bool IsFar(const SceneObject& object) const;
+    // without a range or a focus. Inline: props that hold while far ask it
+    // every frame, and most of them stand still, far, without children.
+    bool IsFar(const SceneObject& object) const {
+        if (!focusKnown_) {
+            return false;
+        }
+        if (!object.farKnown_ || object.farMark_ != object.moveMark_) {
+            KeepFarPosition(object);
+        }
+        const Vec3 d = object.farPosition_ - focusAt_;
+        if (Dot(d, d) <= settings_.awakeRange * settings_.awakeRange) {
+            return false;
+        }
+        return object.children_.empty() || ChildrenFar(object);
+    }
 
     // --- objects
     SceneObject& CreateObject(Name name, SceneObject* parent = nullptr);
@@ -207,7 +220,8 @@ class World {
         std::vector<std::pair<const Component*, Component*>> components;
     };
 
-    bool FarFromFocus(const SceneObject& object) const;
+    void KeepFarPosition(const SceneObject& object) const;
+    bool ChildrenFar(const SceneObject& object) const;
     void RunBegins();
     void RunPhysics();
     void RunInput();

@@ -171,6 +171,35 @@ TEST_F(Transforms, KeptWorldValuesFollowEveryChangeAbove) {
          [&] {
              b.SetPosition({4, 4, 4});
          }},
+        // An object's own turn or scale leaves its own world position as it
+        // was (it is kept), but not those below it.
+        {"middle turned",
+         [&] {
+             b.SetLocalEulerAngles({5, 15, 25});
+         }},
+        {"middle scaled",
+         [&] {
+             b.SetLocalScale({2, 2, 0.5f});
+         }},
+        {"middle turned through its world value",
+         [&] {
+             b.SetRotation(Quat::FromEuler({0, 30, 0}));
+         }},
+        {"leaf turned twice",
+         [&] {
+             c.SetLocalEulerAngles({0, 0, 60});
+             c.SetLocalEulerAngles({0, 0, 75});
+         }},
+        {"middle turned, then moved",
+         [&] {
+             b.SetLocalEulerAngles({1, 2, 3});
+             b.SetLocalPosition({0, 2, 1});
+         }},
+        {"middle turned, then its root moved",
+         [&] {
+             b.SetLocalEulerAngles({7, 8, 9});
+             a.SetLocalPosition({2, 0, 0});
+         }},
         {"leaf moved to another parent", [&] { world->SetParent(c, &d); }},
         {"middle made a root", [&] { world->SetParent(b, nullptr); }},
         {"a frame passed", [&] { Frames(1); }},
@@ -184,12 +213,15 @@ TEST_F(Transforms, KeptWorldValuesFollowEveryChangeAbove) {
                 (void)o->position();
             }
             change.change();
-            a.SetLocalPosition(a.localPosition() + Vec3{0.5f, 0, 0});
-            for (SceneObject* o : {&a, &b, &c, &d}) {
-                const Worked want = WorkOut(*o);
-                EXPECT_EQ(o->position(), want.position) << o->name();
-                EXPECT_EQ(o->rotation(), want.rotation) << o->name();
-                EXPECT_EQ(o->lossyScale(), want.scale) << o->name();
+            for (const char* when : {"after the change", "after the root moved too"}) {
+                SCOPED_TRACE(when);
+                for (SceneObject* o : {&a, &b, &c, &d}) {
+                    const Worked want = WorkOut(*o);
+                    EXPECT_EQ(o->position(), want.position) << o->name();
+                    EXPECT_EQ(o->rotation(), want.rotation) << o->name();
+                    EXPECT_EQ(o->lossyScale(), want.scale) << o->name();
+                }
+                a.SetLocalPosition(a.localPosition() + Vec3{0.5f, 0, 0});
             }
         }
     }
