@@ -99,7 +99,7 @@ void Animation::Step(double dt) {
         }
         return;
     }
-    const double end = length();
+    const double end = Know().end;
     if (clock_.Reached(end)) {
         if (loop && end > 0) {
             clock_.Loop(end);
@@ -113,48 +113,102 @@ void Animation::Step(double dt) {
     }
 }
 
+Animation::Property Animation::PropertyOf(std::string_view name) {
+    if (SameText(name, "fillAmount")) {
+        return Property::FillAmount;
+    }
+    if (SameText(name, "localPosition")) {
+        return Property::LocalPosition;
+    }
+    if (SameText(name, "localScale")) {
+        return Property::LocalScale;
+    }
+    if (SameText(name, "localEuler")) {
+        return Property::LocalEuler;
+    }
+    return Property::Other;
+}
+
+void Animation::KnowAgain() {
+    kept_.list = tracks;
+    kept_.end = length();
+    kept_.inOrder = true;
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        const auto& keys = tracks[i].keys;
+        for (std::size_t k = 1; k < keys.size(); ++k) {
+            // Written so that a time that is not a number counts as out of order.
+            if (!(keys[k - 1].time <= keys[k].time)) {
+                kept_.inOrder = false;
+            }
+        }
+        if (i < kKeptTracks) {
+            kept_.properties[i] = PropertyOf(tracks[i].property);
+            kept_.segments[i] = 0;
+        }
+    }
+}
+
 namespace {
-// Value of a track at time t, linear between keys, held past the ends.
-void Sample(const AnimationTrack& track, double t, float* out, std::size_t width) {
+// Value of a track at time t, linear between keys, held past the ends. The
+// search for t's keys starts at `from`, which is 0 or a key not past t in a
+// track whose keys are in time order: the same keys as a search from 0.
+void Sample(const AnimationTrack& track, double t, float* out, std::size_t width,
+            std::size_t& segment) {
     const auto& keys = track.keys;
-    std::size_t i = 0;
+    std::size_t i = segment < keys.size() && keys[segment].time <= t ? segment : 0;
     while (i + 1 < keys.size() && keys[i + 1].time <= t) {
         ++i;
     }
+    segment = i;
     const AnimationKey& a = keys[i];
     const AnimationKey& b = i + 1 < keys.size() ? keys[i + 1] : keys[i];
     double span = b.time - a.time;
     float f = span > 0 ? static_cast<float>((t - a.time) / span) : 0.0f;
     f = Clamp01(f);
-    for (std::size_t k = 0; k < width && k < a.value.size() && k < b.value.size(); ++k) {
-        out[k] = a.value[k] + (b.value[k] - a.value[k]) * f;
+    const float* from = a.value.data();
+    const float* to = b.value.data();
+    const std::size_t n = std::min({width, a.value.size(), b.value.size()});
+    if (n == 3) {  // a position, scale or angle: unrolled
+        out[0] = from[0] + (to[0] - from[0]) * f;
+        out[1] = from[1] + (to[1] - from[1]) * f;
+        out[2] = from[2] + (to[2] - from[2]) * f;
+        return;
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        out[k] = from[k] + (to[k] - from[k]) * f;
     }
 }
 }  // namespace
 
 void Animation::Apply() {
     SceneObject& o = object();
-    for (const auto& track : tracks) {
+    Know();
+    const double t = clock_.elapsed();
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        const AnimationTrack& track = tracks[i];
         if (track.keys.empty()) {
             continue;
         }
-        const std::string_view property = track.property;
-        if (SameText(property, "fillAmount")) {
+        const bool kept = i < kKeptTracks;
+        const Property property = kept ? kept_.properties[i] : PropertyOf(track.property);
+        std::size_t start = 0;
+        std::size_t& segment = kept && kept_.inOrder ? kept_.segments[i] : start;
+        if (property == Property::FillAmount) {
             float v = 0;
-            Sample(track, clock_.elapsed(), &v, 1);
+            Sample(track, t, &v, 1, segment);
             if (auto* image = o.Get<Image>()) {
                 image->fillAmount = v;
             }
             continue;
         }
         float v[3] = {0, 0, 0};
-        Sample(track, clock_.elapsed(), v, 3);
+        Sample(track, t, v, 3, segment);
         Vec3 value{v[0], v[1], v[2]};
-        if (SameText(property, "localPosition")) {
+        if (property == Property::LocalPosition) {
             o.SetLocalPosition(value);
-        } else if (SameText(property, "localScale")) {
+        } else if (property == Property::LocalScale) {
             o.SetLocalScale(value);
-        } else if (SameText(property, "localEuler")) {
+        } else if (property == Property::LocalEuler) {
             o.SetLocalEulerAngles(value);
         }
     }

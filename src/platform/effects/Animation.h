@@ -1,6 +1,10 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -56,7 +60,30 @@ class Animation : public Component, public World::FrameUpdater {
     void Listen();
     void Step(double dt);
     void Apply();
+    enum class Property : std::uint8_t { Other, FillAmount, LocalPosition, LocalScale, LocalEuler };
+    static Property PropertyOf(std::string_view name);
+    // What the tracks say that stays while the list does, worked out once
+    // per list: an assignment or an Edit gives tracks a list of its own (the
+    // reference kept here holds the old one, so the new never takes its place).
+    static constexpr std::size_t kKeptTracks = 4;
+    struct Kept {
+        Shared<std::vector<AnimationTrack>> list;
+        double end = 0;  // length()
+        // Every track's keys in time order: the next search for the time's
+        // segment may start at the last one found, if that is not past it.
+        bool inOrder = false;
+        std::array<Property, kKeptTracks> properties{};
+        std::array<std::size_t, kKeptTracks> segments{};
+    };
+    const Kept& Know() {
+        if (&kept_.list.get() != &tracks.get()) {
+            KnowAgain();
+        }
+        return kept_;
+    }
+    void KnowAgain();
     PlayClock clock_;
+    Kept kept_;
     bool held_ = false;  // the pose at the clock's time waits to be applied
 };
 

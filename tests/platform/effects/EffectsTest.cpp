@@ -2,6 +2,7 @@
 // that play their tracks from the start whenever they become live, and the
 // mesh shatter that answers "Explode".
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -307,6 +308,60 @@ TEST_F(Animations, ALoopingAnimationStartsOverAtItsEnd) {
         EXPECT_EQ(anim.isPlaying(), loop);
         Frames(3 * kFps);  // 4.25 s
         EXPECT_NEAR(o.localPosition().y, loop ? 1 : 4, 1e-4f);
+    }
+}
+
+// What an animation keeps of its tracks (their end, each track's property,
+// the keys it stood between) follows a change made while it plays, whether
+// the list is replaced or edited in place.
+TEST_F(Animations, ItFollowsItsTracksChangedWhilePlaying) {
+    SceneObject& o = Object("Changing");
+    Animation& anim = world->AddComponent<Animation>(o);
+    anim.loop = true;
+    anim.tracks = {Track("localPosition", {{0, {0, 0, 0}}, {1, {0, 4, 0}}})};
+    anim.SetEnabled(false);
+    anim.SetEnabled(true);
+    Frames(kFps / 2);
+    EXPECT_NEAR(o.localPosition().y, 2, 1e-4f);
+    anim.tracks.Edit()[0].keys.back().time = 2;  // a cycle of 2 s, in place
+    Frames(kFps / 2 + kFps / 4);                 // 1.25 s
+    EXPECT_NEAR(o.localPosition().y, 2.5f, 1e-4f) << "not started over at the old end";
+    anim.tracks = {Track("localScale", {{0, {1, 1, 1}}, {4, {5, 5, 5}}})};
+    Frames(kFps / 4);  // 1.5 s
+    EXPECT_NEAR(o.localScale().x, 2.5f, 1e-4f) << "the new list's property and keys";
+    EXPECT_NEAR(o.localPosition().y, 2.5f, 1e-4f) << "the old track no longer plays";
+}
+
+// Frame by frame, through loops, a track stands where a search for its keys
+// from the first one puts it, keys in time order or not.
+TEST_F(Animations, EachFrameSamplesTheKeysASearchFromTheFirstFinds) {
+    const std::vector<AnimationKey> inOrder = {
+        {0, {0, 0, 0}}, {0.3f, {1, 0, 0}}, {0.3f, {5, 0, 0}}, {1, {2, 0, 0}}, {1.5f, {8, 0, 0}}};
+    const std::vector<AnimationKey> outOfOrder = {
+        {0, {0, 0, 0}}, {1, {10, 0, 0}}, {0.5f, {20, 0, 0}}, {1.5f, {30, 0, 0}}};
+    for (const auto* keys : {&inOrder, &outOfOrder}) {
+        SCOPED_TRACE(keys == &inOrder ? "in order" : "out of order");
+        SceneObject& o = Object("Sampled");
+        Animation& anim = world->AddComponent<Animation>(o);
+        anim.loop = true;
+        anim.tracks = {Track("localPosition", *keys)};
+        anim.SetEnabled(false);
+        anim.SetEnabled(true);
+        for (int frame = 0; frame < 4 * kFps; ++frame) {
+            Frames(1);
+            const double t = anim.time();
+            std::size_t i = 0;
+            while (i + 1 < keys->size() && (*keys)[i + 1].time <= t) {
+                ++i;
+            }
+            const AnimationKey& a = (*keys)[i];
+            const AnimationKey& b = (*keys)[std::min(i + 1, keys->size() - 1)];
+            const double span = b.time - a.time;
+            float f = span > 0 ? static_cast<float>((t - a.time) / span) : 0.0f;
+            f = Clamp01(f);
+            ASSERT_EQ(o.localPosition().x, a.value[0] + (b.value[0] - a.value[0]) * f)
+                << "frame " << frame << ", t " << t;
+        }
     }
 }
 
