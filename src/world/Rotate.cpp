@@ -1,11 +1,23 @@
 #include "world/Rotate.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "platform/core/World.h"
 
 namespace pullback {
 
 namespace {
 constexpr float kDegreesPerSecond = 100;
+
+// Bitwise, so that -0 and 0 still differ; no memcmp, which is a call in WebAssembly.
+bool SameBits(float a, float b) {
+    std::uint32_t x = 0;
+    std::uint32_t y = 0;
+    std::memcpy(&x, &a, sizeof a);
+    std::memcpy(&y, &b, sizeof b);
+    return x == y;
+}
 }  // namespace
 
 void Rotate::Begin() { angle = object().eulerAngles(); }
@@ -15,14 +27,27 @@ void Rotate::Tick() {
     angle.y += kDegreesPerSecond * static_cast<float>(world().deltaTime());
     held_ = world().IsFar(object());
     if (!held_) {
-        object().SetEulerAngles(angle);
+        object().SetRotation(Turned());
     }
+}
+
+// Quat::FromEuler(angle), the same product in the same order, with the turns
+// about x and z made again only when the tilt changes (it stays as it was).
+pb::Quat Rotate::Turned() {
+    if (!tiltKnown_ || !SameBits(angle.x, tiltX_) || !SameBits(angle.z, tiltZ_)) {
+        tiltKnown_ = true;
+        tiltX_ = angle.x;
+        tiltZ_ = angle.z;
+        aboutX_ = pb::Quat::AxisAngle({1, 0, 0}, angle.x);
+        aboutZ_ = pb::Quat::AxisAngle({0, 0, 1}, angle.z);
+    }
+    return pb::Quat::AxisAngle({0, 1, 0}, angle.y) * aboutX_ * aboutZ_;
 }
 
 void Rotate::Deactivate() {
     if (held_) {
         held_ = false;
-        object().SetEulerAngles(angle);
+        object().SetRotation(Turned());
     }
 }
 

@@ -19,7 +19,13 @@ class Rotate : public pb::Behaviour {
     static void Declare(pb::Declaration<Rotate>&) {}
 
   private:
+    pb::Quat Turned();
     bool held_ = false;  // `angle` waits to be applied
+    bool tiltKnown_ = false;
+    float tiltX_ = 0;
+    float tiltZ_ = 0;
+    pb::Quat aboutX_;
+    pb::Quat aboutZ_;
 };
 
 }  // namespace pullback
