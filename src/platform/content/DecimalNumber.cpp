@@ -152,7 +152,7 @@ constexpr Format kFloat{23, 8, -127};
 // What a conversion ran into, for errno.
 struct Range {
     bool overflow = false;
-    bool tinyInexact = false;  // below the normal range and rounded
+    bool tinyInexact = false;  // below the normal range (after rounding) and rounded
 };
 
 // The bits of the nearest value of `format` (sign left out). `a` is used up.
@@ -185,7 +185,16 @@ std::uint64_t Bits(Decimal& a, const Format& format, Range& range) {
         exponent -= n;
     }
     --exponent;  // [0.5, 1) is 2^-1 times [1, 2)
+    bool tiny = false;
     if (exponent < format.bias + 1) {
+        // Below the normal range. Tiny unless rounding to the full precision
+        // would carry it up to the smallest normal (tininess after rounding).
+        tiny = true;
+        if (exponent == format.bias) {
+            Decimal full = a;
+            Shift(full, 1 + format.mantissaBits);
+            tiny = RoundedInteger(full) != std::uint64_t{2} << format.mantissaBits;
+        }
         const int n = format.bias + 1 - exponent;
         Shift(a, -n);
         exponent += n;
@@ -208,8 +217,8 @@ std::uint64_t Bits(Decimal& a, const Format& format, Range& range) {
     }
     if ((mantissa & (std::uint64_t{1} << format.mantissaBits)) == 0) {
         exponent = format.bias;  // subnormal
-        range.tinyInexact = inexact;
     }
+    range.tinyInexact = tiny && inexact;
     const std::uint64_t fraction = mantissa & ((std::uint64_t{1} << format.mantissaBits) - 1);
     return fraction |
            (std::uint64_t{static_cast<unsigned>(exponent - format.bias)} << format.mantissaBits);

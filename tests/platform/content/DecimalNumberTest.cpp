@@ -87,8 +87,11 @@ TEST(DecimalNumber, OutOfRangeSetsErange) {
     EXPECT_EQ(DecimalToDouble("0e999999", nullptr), 0.0);
     EXPECT_EQ(errno, 0);
     // the same against the library, with exponents far beyond any range
-    for (const char* text : {"1e-320", "4.9406564584124654e-324", "1e-5000", "1e5000",
-                             "123e-100000", "9e+100000", "0.0e-99999", "1e-38", "1e-46"}) {
+    for (const char* text :
+         {"1e-320", "4.9406564584124654e-324", "1e-5000", "1e5000", "123e-100000", "9e+100000",
+          "0.0e-99999", "1e-38", "1e-46",
+          // just below the smallest normal: rounds up to it, tiny or not
+          "2.2250738585072012e-308", "2.225073858507201e-308", "1.1754942e-38", "1.17549433e-38"}) {
         ExpectSameAsLibrary(text);
     }
 }
