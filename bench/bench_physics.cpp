@@ -406,17 +406,19 @@ class Recorder : public benchmark::ConsoleReporter {
             }
         }
     }
-    double Median(const std::string& name, std::int64_t n) const {
+    // The fastest repetition: on a shared machine whole repetitions run at one
+    // of two speeds (other work on the same core, or none), and a median
+    // of a few flips with them; the fastest is the step's own cost.
+    double Best(const std::string& name, std::int64_t n) const {
         auto it = times.find(name);
         if (it == times.end() || it->second.count(n) == 0) {
             return NAN;
         }
-        std::vector<double> v = it->second.at(n);
+        const std::vector<double>& v = it->second.at(n);
         if (v.empty()) {
             return NAN;
         }
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
+        return *std::min_element(v.begin(), v.end());
     }
     std::map<std::string, std::map<std::int64_t, std::vector<double>>> times;
 };
@@ -430,27 +432,27 @@ double Fastest(double a, double b) {
 
 void PrintSummary(const Recorder& r) {
     std::printf(
-        "\nCPU microseconds per step (median over repetitions); Bullet's best = the faster of its "
+        "\nCPU microseconds per step (the fastest repetition); Bullet's best = the faster of its "
         "axis sweep and tree\n");
     std::printf("%7s %9s %9s | %9s %9s %9s %9s | %8s %8s\n", "boxes", "engine", "sweep core",
                 "bt sweep", "bt tree", "bt sw+np", "bt tr+np", "/bt bp", "/bt full");
     for (std::int64_t n : kSizes) {
-        const double engine = r.Median("BM_Engine", n);
-        const double broad = Fastest(r.Median("BM_BulletSweep", n), r.Median("BM_BulletDbvt", n));
+        const double engine = r.Best("BM_Engine", n);
+        const double broad = Fastest(r.Best("BM_BulletSweep", n), r.Best("BM_BulletDbvt", n));
         const double full =
-            Fastest(r.Median("BM_BulletSweepNarrow", n), r.Median("BM_BulletDbvtNarrow", n));
+            Fastest(r.Best("BM_BulletSweepNarrow", n), r.Best("BM_BulletDbvtNarrow", n));
         std::printf("%7lld %9.2f %9.2f | %9.2f %9.2f %9.2f %9.2f | %8.3f %8.3f\n",
-                    static_cast<long long>(n), engine, r.Median("BM_SweepCore", n),
-                    r.Median("BM_BulletSweep", n), r.Median("BM_BulletDbvt", n),
-                    r.Median("BM_BulletSweepNarrow", n), r.Median("BM_BulletDbvtNarrow", n),
+                    static_cast<long long>(n), engine, r.Best("BM_SweepCore", n),
+                    r.Best("BM_BulletSweep", n), r.Best("BM_BulletDbvt", n),
+                    r.Best("BM_BulletSweepNarrow", n), r.Best("BM_BulletDbvtNarrow", n),
                     engine / broad, engine / full);
     }
-    auto growth = [&](const char* name) { return r.Median(name, 10000) / r.Median(name, 1000); };
+    auto growth = [&](const char* name) { return r.Best(name, 10000) / r.Best(name, 1000); };
     std::printf("growth 1k -> 10k: engine %.1fx, Bullet sweep %.1fx, Bullet tree %.1fx\n\n",
                 growth("BM_Engine"), growth("BM_BulletSweep"), growth("BM_BulletDbvt"));
     for (std::int64_t n : kSizes) {
-        const double broad = Fastest(r.Median("BM_BulletSweep", n), r.Median("BM_BulletDbvt", n));
-        const double ratio = r.Median("BM_Engine", n) / broad;
+        const double broad = Fastest(r.Best("BM_BulletSweep", n), r.Best("BM_BulletDbvt", n));
+        const double ratio = r.Best("BM_Engine", n) / broad;
         if (!std::isnan(ratio)) {
             std::printf("check physics_engine_over_bullet_broadphase_%lld %.4f\n",
                         static_cast<long long>(n), ratio);
