@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include "support/AllocationCounter.h"
+#include "support/FastestRepetition.h"
 #include "support/GameDriver.h"
 
 namespace {
@@ -94,14 +95,9 @@ class Recorder : public benchmark::ConsoleReporter {
             }
         }
     }
-    double Median(const std::string& name) const {
+    double Best(const std::string& name) const {
         auto it = times.find(name);
-        if (it == times.end() || it->second.empty()) {
-            return NAN;
-        }
-        std::vector<double> v = it->second;
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
+        return it == times.end() ? NAN : pullback::bench::FastestRepetition(it->second);
     }
     std::map<std::string, std::vector<double>> times;
     std::map<std::string, double> allocations;
@@ -116,15 +112,15 @@ int main(int argc, char** argv) {
     }
     Recorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
-    const double longest = recorder.Median("BM_DrivingLongestLevel");
-    const double shortest = recorder.Median("BM_DrivingShortestLevel");
-    const double rows = recorder.Median("BM_DrivingWith40MoreRows");
-    std::printf("\nCPU microseconds per frame (median over repetitions)\n");
+    const double longest = recorder.Best("BM_DrivingLongestLevel");
+    const double shortest = recorder.Best("BM_DrivingShortestLevel");
+    const double rows = recorder.Best("BM_DrivingWith40MoreRows");
+    std::printf("\nCPU microseconds per frame (the fastest repetition)\n");
     std::printf("driving, longest level %.2f, shortest %.2f: ratio %.3f\n", longest, shortest,
                 longest / shortest);
     std::printf("driving with 40 more pickup rows %.2f: ratio to without %.3f\n", rows,
                 rows / longest);
-    std::printf("at rest on the start line %.2f\n\n", recorder.Median("BM_AtRestOnTheStartLine"));
+    std::printf("at rest on the start line %.2f\n\n", recorder.Best("BM_AtRestOnTheStartLine"));
     if (!std::isnan(longest / shortest)) {
         std::printf("check game_longest_over_shortest_level %.4f\n", longest / shortest);
     }

@@ -44,6 +44,7 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/SweepAndPrune.h"
 #include "support/AllocationCounter.h"
+#include "support/FastestRepetition.h"
 
 namespace pb {
 namespace {
@@ -406,19 +407,12 @@ class Recorder : public benchmark::ConsoleReporter {
             }
         }
     }
-    // The fastest repetition: on a shared machine whole repetitions run at one
-    // of two speeds (other work on the same core, or none), and a median
-    // of a few flips with them; the fastest is the step's own cost.
     double Best(const std::string& name, std::int64_t n) const {
         auto it = times.find(name);
         if (it == times.end() || it->second.count(n) == 0) {
             return NAN;
         }
-        const std::vector<double>& v = it->second.at(n);
-        if (v.empty()) {
-            return NAN;
-        }
-        return *std::min_element(v.begin(), v.end());
+        return pullback::bench::FastestRepetition(it->second.at(n));
     }
     std::map<std::string, std::map<std::int64_t, std::vector<double>>> times;
 };
