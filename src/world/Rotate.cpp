@@ -1,23 +1,12 @@
 #include "world/Rotate.h"
 
-#include <cstdint>
-#include <cstring>
-
+#include "platform/core/SameBits.h"
 #include "platform/core/World.h"
 
 namespace pullback {
 
 namespace {
 constexpr float kDegreesPerSecond = 100;
-
-// Bitwise, so that -0 and 0 still differ; no memcmp, which is a call in WebAssembly.
-bool SameBits(float a, float b) {
-    std::uint32_t x = 0;
-    std::uint32_t y = 0;
-    std::memcpy(&x, &a, sizeof a);
-    std::memcpy(&y, &b, sizeof b);
-    return x == y;
-}
 }  // namespace
 
 void Rotate::Begin() { angle = object().eulerAngles(); }
@@ -34,7 +23,7 @@ void Rotate::Tick() {
 // Quat::FromEuler(angle), the same product in the same order, with the turns
 // about x and z made again only when the tilt changes (it stays as it was).
 pb::Quat Rotate::Turned() {
-    if (!tiltKnown_ || !SameBits(angle.x, tiltX_) || !SameBits(angle.z, tiltZ_)) {
+    if (!tiltKnown_ || !pb::SameBits(angle.x, tiltX_) || !pb::SameBits(angle.z, tiltZ_)) {
         tiltKnown_ = true;
         tiltX_ = angle.x;
         tiltZ_ = angle.z;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/content/ComponentRegistry.h"
@@ -220,6 +221,10 @@ class World {
         std::vector<std::pair<const Component*, Component*>> components;
     };
 
+    // Where a component stands in a walk of objects_: its object's serial, then its own.
+    static std::pair<std::uint64_t, std::uint64_t> CreationOrder(const Component& c) {
+        return {c.object_->serial_, c.serial_};
+    }
     void KeepFarPosition(const SceneObject& object) const;
     bool ChildrenFar(const SceneObject& object) const;
     void RunBegins();

@@ -1,9 +1,12 @@
 #include "platform/effects/Animation.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string_view>
 
 #include "platform/content/Declaration.h"
+#include "platform/core/SameBits.h"
 #include "platform/core/SameText.h"
 #include "platform/ui/Image.h"
 
@@ -132,7 +135,10 @@ Animation::Property Animation::PropertyOf(std::string_view name) {
 void Animation::KnowAgain() {
     kept_.list = tracks;
     kept_.end = length();
-    kept_.inOrder = true;
+    kept_.inOrder = tracks.size() <= kKeptTracks;
+    kept_.count = std::min(tracks.size(), kKeptTracks);
+    kept_.stillFrom = 1;
+    kept_.stillTo = 0;
     for (std::size_t i = 0; i < tracks.size(); ++i) {
         const auto& keys = tracks[i].keys;
         for (std::size_t k = 1; k < keys.size(); ++k) {
@@ -142,8 +148,9 @@ void Animation::KnowAgain() {
             }
         }
         if (i < kKeptTracks) {
-            kept_.properties[i] = PropertyOf(tracks[i].property);
-            kept_.segments[i] = 0;
+            kept_.tracks[i] = KeptTrack{};
+            kept_.tracks[i].property = PropertyOf(tracks[i].property);
+            kept_.tracks[i].writes = !keys.empty();
         }
     }
 }
@@ -152,7 +159,10 @@ namespace {
 // Value of a track at time t, linear between keys, held past the ends. The
 // search for t's keys starts at `from`, which is 0 or a key not past t in a
 // track whose keys are in time order: the same keys as a search from 0.
-void Sample(const AnimationTrack& track, double t, float* out, std::size_t width,
+// Returns whether the value is the same for every time from the segment's
+// key up to the next key (forever past the last one): two keys of one
+// value, each finite, give `from + 0`, whatever the fraction of the way.
+bool Sample(const AnimationTrack& track, double t, float* out, std::size_t width,
             std::size_t& segment) {
     const auto& keys = track.keys;
     std::size_t i = segment < keys.size() && keys[segment].time <= t ? segment : 0;
@@ -168,50 +178,101 @@ void Sample(const AnimationTrack& track, double t, float* out, std::size_t width
     const float* from = a.value.data();
     const float* to = b.value.data();
     const std::size_t n = std::min({width, a.value.size(), b.value.size()});
-    if (n == 3) {  // a position, scale or angle: unrolled
-        out[0] = from[0] + (to[0] - from[0]) * f;
-        out[1] = from[1] + (to[1] - from[1]) * f;
-        out[2] = from[2] + (to[2] - from[2]) * f;
-        return;
-    }
+    bool still = a.time <= t;  // before the first key the time does count
     for (std::size_t k = 0; k < n; ++k) {
         out[k] = from[k] + (to[k] - from[k]) * f;
+        still = still && std::isfinite(from[k]) && SameBits(from[k], to[k]);
     }
+    return still;
 }
 }  // namespace
 
 void Animation::Apply() {
-    SceneObject& o = object();
     Know();
     const double t = clock_.elapsed();
+    if (t >= kept_.stillFrom && t < kept_.stillTo) {
+        ApplyStill();
+    } else {
+        SampleAll(t);
+    }
+}
+
+// What SampleAll wrote at the start of the still stretch, written again.
+void Animation::ApplyStill() {
+    SceneObject& o = object();
+    for (std::size_t i = 0; i < kept_.count; ++i) {
+        const KeptTrack& k = kept_.tracks[i];
+        if (!k.writes) {
+            continue;
+        }
+        switch (k.property) {
+            case Property::FillAmount:
+                if (auto* image = o.Get<Image>()) {
+                    image->fillAmount = k.still.x;
+                }
+                break;
+            case Property::LocalPosition:
+                o.SetLocalPosition(k.still);
+                break;
+            case Property::LocalScale:
+                o.SetLocalScale(k.still);
+                break;
+            case Property::LocalEuler:
+                o.SetLocalRotation(k.stillTurn);
+                break;
+            case Property::Other:
+                break;
+        }
+    }
+}
+
+void Animation::SampleAll(double t) {
+    SceneObject& o = object();
+    double stillFrom = -std::numeric_limits<double>::infinity();
+    double stillTo = std::numeric_limits<double>::infinity();
     for (std::size_t i = 0; i < tracks.size(); ++i) {
         const AnimationTrack& track = tracks[i];
         if (track.keys.empty()) {
             continue;
         }
         const bool kept = i < kKeptTracks;
-        const Property property = kept ? kept_.properties[i] : PropertyOf(track.property);
+        const Property property = kept ? kept_.tracks[i].property : PropertyOf(track.property);
         std::size_t start = 0;
-        std::size_t& segment = kept && kept_.inOrder ? kept_.segments[i] : start;
-        if (property == Property::FillAmount) {
-            float v = 0;
-            Sample(track, t, &v, 1, segment);
-            if (auto* image = o.Get<Image>()) {
-                image->fillAmount = v;
-            }
-            continue;
-        }
+        std::size_t& segment = kept && kept_.inOrder ? kept_.tracks[i].segment : start;
+        const std::size_t width = property == Property::FillAmount ? 1 : 3;
         float v[3] = {0, 0, 0};
-        Sample(track, t, v, 3, segment);
-        Vec3 value{v[0], v[1], v[2]};
-        if (property == Property::LocalPosition) {
+        if (Sample(track, t, v, width, segment)) {
+            const auto& keys = track.keys;
+            stillFrom = std::max(stillFrom, static_cast<double>(keys[segment].time));
+            if (segment + 1 < keys.size()) {
+                stillTo = std::min(stillTo, static_cast<double>(keys[segment + 1].time));
+            }
+        } else {
+            stillTo = 0;
+        }
+        const Vec3 value{v[0], v[1], v[2]};
+        if (kept) {
+            kept_.tracks[i].still = value;
+        }
+        if (property == Property::FillAmount) {
+            if (auto* image = o.Get<Image>()) {
+                image->fillAmount = value.x;
+            }
+        } else if (property == Property::LocalPosition) {
             o.SetLocalPosition(value);
         } else if (property == Property::LocalScale) {
             o.SetLocalScale(value);
         } else if (property == Property::LocalEuler) {
-            o.SetLocalEulerAngles(value);
+            const Quat turn = Quat::FromEuler(value);
+            if (kept) {
+                kept_.tracks[i].stillTurn = turn;
+            }
+            o.SetLocalRotation(turn);
         }
     }
+    const bool still = kept_.inOrder && stillFrom < stillTo;
+    kept_.stillFrom = still ? stillFrom : 1;
+    kept_.stillTo = still ? stillTo : 0;
 }
 
 void Animation::Declare(Declaration<Animation>& d) {

@@ -60,20 +60,35 @@ class Animation : public Component, public World::FrameUpdater {
     void Listen();
     void Step(double dt);
     void Apply();
+    void ApplyStill();
+    void SampleAll(double t);
     enum class Property : std::uint8_t { Other, FillAmount, LocalPosition, LocalScale, LocalEuler };
     static Property PropertyOf(std::string_view name);
     // What the tracks say that stays while the list does, worked out once
     // per list: an assignment or an Edit gives tracks a list of its own (the
     // reference kept here holds the old one, so the new never takes its place).
     static constexpr std::size_t kKeptTracks = 4;
+    // Between two keys of one value (and past the last key) a track's sample
+    // is that value whatever the time: while every track is in such a stretch,
+    // a prop that holds still between moves is not sampled again.
+    struct KeptTrack {
+        Property property = Property::Other;
+        bool writes = false;      // it has keys
+        std::size_t segment = 0;  // the search for the time's keys may start here
+        Vec3 still;               // its sample in the still stretch
+        Quat stillTurn;           // the same as a rotation, for localEuler
+    };
     struct Kept {
         Shared<std::vector<AnimationTrack>> list;
         double end = 0;  // length()
-        // Every track's keys in time order: the next search for the time's
-        // segment may start at the last one found, if that is not past it.
+        // Every track's keys in time order: the next search may start at the
+        // last segment found, if that is not past the time, and a segment
+        // stays the one found for every time up to its next key.
         bool inOrder = false;
-        std::array<Property, kKeptTracks> properties{};
-        std::array<std::size_t, kKeptTracks> segments{};
+        std::size_t count = 0;  // tracks kept, all of them when inOrder
+        std::array<KeptTrack, kKeptTracks> tracks{};
+        double stillFrom = 1;  // [stillFrom, stillTo): every track is still
+        double stillTo = 0;
     };
     const Kept& Know() {
         if (&kept_.list.get() != &tracks.get()) {

@@ -1,5 +1,6 @@
 #include "platform/input/InputState.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/World.h"
@@ -20,16 +21,23 @@ void CallAll(const std::vector<Binding>& list) {
 }  // namespace
 
 TouchArea* InputState::ActiveTouchArea() const {
-    for (const auto& o : world_.objects()) {
-        if (!o->activeInHierarchy()) {
-            continue;
-        }
-        if (auto* area = o->Get<TouchArea>(); area != nullptr && area->enabled()) {
+    for (TouchArea* area : touchAreas_) {
+        if (area->live()) {
             return area;
         }
     }
     return nullptr;
 }
+
+void InputState::AddTouchArea(TouchArea& area) {
+    const auto order = World::CreationOrder(area);
+    auto at = std::upper_bound(
+        touchAreas_.begin(), touchAreas_.end(), order,
+        [](const auto& o, const TouchArea* a) { return o < World::CreationOrder(*a); });
+    touchAreas_.insert(at, &area);
+}
+
+void InputState::RemoveTouchArea(TouchArea& area) { std::erase(touchAreas_, &area); }
 
 int InputState::CameraRank(const Camera& camera) {
     const SceneObject& o = camera.object();

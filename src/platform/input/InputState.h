@@ -4,6 +4,7 @@
 // they are handled in arrival order. The pointer is in screen pixels, y up.
 
 #include <optional>
+#include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
@@ -17,7 +18,7 @@ class World;
 
 class InputState {
   public:
-    explicit InputState(World& world) : world_(world) {}
+    explicit InputState(World& world) : world_(world) { touchAreas_.reserve(16); }
 
     Vec2 pointer() const { return pointer_; }
     bool fingerDown() const { return down_; }
@@ -34,8 +35,13 @@ class InputState {
     // A press on the screen: a ray from the camera finds the nearest collider.
     void TapScreen(Vec2 at);
 
-    // The touch area that gets finger events: the first live one.
+    // The touch area that gets finger events: the first live one, in
+    // creation order (of its object, then its place there).
     TouchArea* ActiveTouchArea() const;
+    // Touch areas join from OnAttach and leave from OnDetach: a press walks
+    // the few areas, not every object of the road.
+    void AddTouchArea(TouchArea& area);
+    void RemoveTouchArea(TouchArea& area);
     // The camera the world is seen through: the first shown one tagged
     // "MainCamera", else the first shown one, in creation order.
     Camera* ActiveCamera() const;
@@ -60,6 +66,7 @@ class InputState {
     static int CameraRank(const Camera& camera);
     void DeliverTap(SceneObject& object);
     World& world_;
+    std::vector<TouchArea*> touchAreas_;  // creation order
     Vec2 pointer_;
     bool down_ = false;
     bool dragged_ = false;

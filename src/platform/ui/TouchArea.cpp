@@ -1,6 +1,8 @@
 #include "platform/ui/TouchArea.h"
 
 #include "platform/content/Declaration.h"
+#include "platform/core/World.h"
+#include "platform/input/InputState.h"
 
 namespace pb {
 
@@ -10,6 +12,10 @@ void TouchArea::Declare(Declaration<TouchArea>& d) {
         .Field("onUp", &TouchArea::onUp, "calls when the finger is lifted")
         .Field("onEndDrag", &TouchArea::onEndDrag, "calls when a drag ends");
 }
+
+void TouchArea::OnAttach() { world().input().AddTouchArea(*this); }
+
+void TouchArea::OnDetach() { world().input().RemoveTouchArea(*this); }
 
 void TouchArea::Validate(std::vector<std::string>& problems) const {
     CheckBindings(onDown, "onDown", problems);

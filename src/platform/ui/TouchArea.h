@@ -18,6 +18,8 @@ class TouchArea final : public Component {
 
     static void Declare(Declaration<TouchArea>& d);
     void Validate(std::vector<std::string>& problems) const override;
+    void OnAttach() override;
+    void OnDetach() override;
 };
 
 }  // namespace pb

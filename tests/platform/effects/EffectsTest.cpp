@@ -332,36 +332,73 @@ TEST_F(Animations, ItFollowsItsTracksChangedWhilePlaying) {
     EXPECT_NEAR(o.localPosition().y, 2.5f, 1e-4f) << "the old track no longer plays";
 }
 
-// Frame by frame, through loops, a track stands where a search for its keys
-// from the first one puts it, keys in time order or not.
+// Frame by frame, through loops, each track stands bit for bit where a
+// search for its keys from the first one puts it: keys in time order or not,
+// stretches between keys of one value (a -0 among them, and the object moved
+// by someone else meanwhile), two tracks whose stretches do not line up.
 TEST_F(Animations, EachFrameSamplesTheKeysASearchFromTheFirstFinds) {
-    const std::vector<AnimationKey> inOrder = {
+    using Keys = std::vector<AnimationKey>;
+    const Keys inOrder = {
         {0, {0, 0, 0}}, {0.3f, {1, 0, 0}}, {0.3f, {5, 0, 0}}, {1, {2, 0, 0}}, {1.5f, {8, 0, 0}}};
-    const std::vector<AnimationKey> outOfOrder = {
+    const Keys outOfOrder = {
         {0, {0, 0, 0}}, {1, {10, 0, 0}}, {0.5f, {20, 0, 0}}, {1.5f, {30, 0, 0}}};
-    for (const auto* keys : {&inOrder, &outOfOrder}) {
-        SCOPED_TRACE(keys == &inOrder ? "in order" : "out of order");
+    const Keys holds = {{0.1f, {1, -0.0f, 2}}, {0.4f, {1, -0.0f, 2}}, {0.6f, {3, -0.0f, 2}},
+                        {1.2f, {3, -0.0f, 2}}, {1.3f, {3, 1, 2}},     {1.5f, {3, 1, 2}}};
+    const Keys otherHolds = {
+        {0, {1, 1, 1}}, {0.5f, {1, 1, 1}}, {0.9f, {2, 2, 2}}, {1.4f, {2, 2, 2}}};
+    const struct {
+        const char* name;
+        Keys position;
+        Keys scale;  // none when empty
+        bool moved;  // someone else moves the object now and then
+    } cases[] = {{"in order", inOrder, {}, false},
+                 {"out of order", outOfOrder, {}, false},
+                 {"holding still between moves", holds, {}, true},
+                 {"two tracks holding at other times", holds, otherHolds, false}};
+    const auto expected = [](const Keys& keys, double t) {
+        std::size_t i = 0;
+        while (i + 1 < keys.size() && keys[i + 1].time <= t) {
+            ++i;
+        }
+        const AnimationKey& a = keys[i];
+        const AnimationKey& b = keys[std::min(i + 1, keys.size() - 1)];
+        const double span = b.time - a.time;
+        float f = span > 0 ? static_cast<float>((t - a.time) / span) : 0.0f;
+        f = Clamp01(f);
+        Vec3 v;
+        for (int k = 0; k < 3; ++k) {
+            (&v.x)[k] = a.value[k] + (b.value[k] - a.value[k]) * f;
+        }
+        return v;
+    };
+    const auto same = [](Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         SceneObject& o = Object("Sampled");
         Animation& anim = world->AddComponent<Animation>(o);
         anim.loop = true;
-        anim.tracks = {Track("localPosition", *keys)};
+        std::vector<AnimationTrack> tracks = {Track("localPosition", c.position)};
+        if (!c.scale.empty()) {
+            tracks.push_back(Track("localScale", c.scale));
+        }
+        anim.tracks = tracks;
         anim.SetEnabled(false);
         anim.SetEnabled(true);
         for (int frame = 0; frame < 4 * kFps; ++frame) {
+            if (c.moved && frame % 7 == 3) {
+                o.SetLocalPosition({99, 99, 99});
+            }
             Frames(1);
             const double t = anim.time();
-            std::size_t i = 0;
-            while (i + 1 < keys->size() && (*keys)[i + 1].time <= t) {
-                ++i;
+            ASSERT_TRUE(same(o.localPosition(), expected(c.position, t)))
+                << "frame " << frame << ", t " << t << ", x " << o.localPosition().x;
+            if (!c.scale.empty()) {
+                ASSERT_TRUE(same(o.localScale(), expected(c.scale, t)))
+                    << "frame " << frame << ", t " << t;
             }
-            const AnimationKey& a = (*keys)[i];
-            const AnimationKey& b = (*keys)[std::min(i + 1, keys->size() - 1)];
-            const double span = b.time - a.time;
-            float f = span > 0 ? static_cast<float>((t - a.time) / span) : 0.0f;
-            f = Clamp01(f);
-            ASSERT_EQ(o.localPosition().x, a.value[0] + (b.value[0] - a.value[0]) * f)
-                << "frame " << frame << ", t " << t;
         }
+        world->Destroy(o);
+        Frames(1);
     }
 }
 

@@ -253,6 +253,42 @@ TEST_F(InputTouch, OnlyTheFirstLiveAreaGetsTheFingerEvents) {
     EXPECT_EQ(&input().ActiveTouchArea()->object(), world->Find("First"));
 }
 
+// The area is chosen in the order of the objects' creation, whatever the
+// order the areas were added, destroyed or switched in; a copy of a template
+// area counts where its copy was made.
+TEST_F(InputTouch, TheFirstLiveAreaFollowsTheObjectsOrderThroughChanges) {
+    SceneObject& early = world->CreateObject("Early");  // no area yet
+    TouchArea& second = Area("Second");
+    SceneObject* got = nullptr;
+    const auto active = [&] {
+        TouchArea* area = input().ActiveTouchArea();
+        got = area != nullptr ? &area->object() : nullptr;
+        return got != nullptr ? got->name() : std::string("none");
+    };
+    EXPECT_EQ(active(), "Second");
+    TouchArea& late = world->AddComponent<TouchArea>(early);
+    EXPECT_EQ(active(), "Early") << "added later to an object made earlier";
+    late.SetEnabled(false);
+    EXPECT_EQ(active(), "Second");
+    late.SetEnabled(true);
+    early.SetActive(false);
+    EXPECT_EQ(active(), "Second");
+    second.object().SetActive(false);
+    EXPECT_EQ(active(), "none");
+    SceneObject& copy = world->Instantiate(second.object(), {}, Quat::Identity());
+    copy.SetActive(true);
+    EXPECT_EQ(active(), "Second");
+    EXPECT_EQ(got, &copy);
+    world->Destroy(copy);
+    Frames(1);
+    EXPECT_EQ(active(), "none") << "a destroyed area leaves";
+    early.SetActive(true);
+    EXPECT_EQ(active(), "Early");
+    input().Press({3, 4});
+    Frames(1);
+    EXPECT_THAT(Take(), IsEmpty()) << "Early's own area has no bindings";
+}
+
 // ---------------------------------------------------------------- taps
 
 class InputTap : public InputTest {
