@@ -286,6 +286,12 @@ void SceneBuilder::ReadSettings(const json& value, SceneSettings& settings, Fiel
                 ctx.Error("the awake range must be 0 (none) or a distance");
                 settings.awakeRange = 0;
             }
+        } else if (key == "awakeBehind") {
+            FieldCodec<float>::Load(v, settings.awakeBehind, ctx);
+            if (!(settings.awakeBehind >= 0 && settings.awakeBehind < 1e30f)) {
+                ctx.Error("the awake-behind distance must be a distance, 0 or more");
+                settings.awakeBehind = -1;
+            }
         } else {
             ctx.Error("unknown setting \"" + key + "\"");
         }

@@ -22,6 +22,10 @@ struct SceneSettings {
     // only shows may hold still there. 0: nothing is far. The game names the
     // focus (the camera).
     float awakeRange = 0;
+    // Within the range, what stands farther than this behind the focus
+    // (against the way it faces) is far too: it is out of sight. Negative:
+    // only the range counts.
+    float awakeBehind = -1;
     Ref<SceneObject> focus;
 };
 

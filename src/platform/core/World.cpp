@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <limits>
 #include <utility>
 
 #include "platform/content/SceneBuilder.h"
@@ -611,6 +612,9 @@ void World::Frame(double dt) {
     focusKnown_ = focus != nullptr;
     if (focusKnown_) {
         focusAt_ = focus->position();
+        focusForward_ = focus->forward();
+        focusBehindLimit_ = settings_.awakeBehind >= 0 ? -settings_.awakeBehind
+                                                       : -std::numeric_limits<float>::infinity();
     }
     RunBegins();
     RunPhysics();

@@ -70,10 +70,11 @@ class World {
     void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
 
     // The object and everything below it stand farther from the scene's
-    // focus than its awake range, as the focus stood at the start of this
-    // frame (see docs/architecture.md, "Far from the focus"). Never true
-    // without a range or a focus. Inline: props that hold while far ask it
-    // every frame, and most of them stand still, far, without children.
+    // focus than its awake range, or farther behind the focus than its
+    // awake-behind distance, as the focus stood at the start of this frame
+    // (see docs/architecture.md, "Far from the focus"). Never true without a
+    // range or a focus. Inline: props that hold while far ask it every
+    // frame, and most of them stand still, far, without children.
     bool IsFar(const SceneObject& object) const {
         if (!focusKnown_) {
             return false;
@@ -82,7 +83,8 @@ class World {
             KeepFarPosition(object);
         }
         const Vec3 d = object.farPosition_ - focusAt_;
-        if (Dot(d, d) <= settings_.awakeRange * settings_.awakeRange) {
+        if (Dot(d, d) <= settings_.awakeRange * settings_.awakeRange &&
+            Dot(d, focusForward_) >= focusBehindLimit_) {
             return false;
         }
         return object.children_.empty() || ChildrenFar(object);
@@ -275,6 +277,9 @@ class World {
     float timeScale_ = 1;
     bool focusKnown_ = false;
     Vec3 focusAt_;
+    Vec3 focusForward_;
+    // Minus the awake-behind distance; minus infinity where there is none.
+    float focusBehindLimit_ = 0;
     std::uint64_t nextSerial_ = 1;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;    // live + persistent

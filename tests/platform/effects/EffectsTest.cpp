@@ -487,6 +487,39 @@ TEST_F(HeldAnimations, AnObjectWithSomethingNearBelowItIsNotFar) {
     EXPECT_FALSE(world->IsFar(arm));
 }
 
+// Behind the focus (against the way it faces) is out of sight sooner than
+// the range reaches.
+TEST_F(HeldAnimations, BehindTheFocusIsFarBeyondTheAwakeBehindDistance) {
+    world->settings().awakeBehind = 20;
+    SceneObject& o = Object("Prop");
+    const struct {
+        const char* name;
+        Vec3 at;
+        float turn;  // the focus's turn about y, degrees
+        bool far;
+    } cases[] = {{"ahead, within the range", {0, 0, 90}, 0, false},
+                 {"ahead, beyond the range", {0, 0, 101}, 0, true},
+                 {"beside, within the range", {90, 0, 0}, 0, false},
+                 {"behind, within the distance", {0, 0, -20}, 0, false},
+                 {"behind, beyond the distance", {0, 0, -21}, 0, true},
+                 {"behind a focus turned about", {0, 0, -50}, 180, false},
+                 {"ahead of a focus turned about", {0, 0, 50}, 180, true},
+                 {"straight below", {0, -50, 0}, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        o.SetPosition(c.at);
+        focus->SetRotation(Quat::AxisAngle({0, 1, 0}, c.turn));
+        Frames(1);
+        EXPECT_EQ(world->IsFar(o), c.far);
+        focus->SetRotation(Quat::Identity());
+        Frames(1);
+    }
+    world->settings().awakeBehind = -1;
+    o.SetPosition({0, 0, -90});
+    Frames(1);
+    EXPECT_FALSE(world->IsFar(o)) << "without the distance only the range counts";
+}
+
 TEST_F(HeldAnimations, NothingIsFarWithoutARangeOrAFocus) {
     SceneObject& o = Object("Remote");
     o.SetPosition({0, 0, 1e6f});
