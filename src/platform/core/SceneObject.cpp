@@ -70,7 +70,7 @@ void SceneObject::MarkMoved(PhysicsSystem& physics, std::uint32_t epoch) {
     moveMark_ = epoch;
     worldKnown_ = false;
     positionKnown_ = false;
-    if (colliders_ != nullptr) {
+    if (colliderId_ != kNoCollider) {
         physics.Moved(*this);
     }
     for (SceneObject* child : children_) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -25,7 +26,7 @@ class Component;
 class PhysicsSystem;
 class World;
 
-class SceneObject {
+class alignas(SlotPool::kLine) SceneObject {
   public:
     // Lists whose buffers, like the objects themselves, come from the SlotPool.
     using Children = std::vector<SceneObject*, PoolAllocator<SceneObject*>>;
@@ -36,8 +37,12 @@ class SceneObject {
     ~SceneObject();
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
-    static void* operator new(std::size_t size) { return SlotPool::Allocate(size); }
-    static void operator delete(void* block, std::size_t size) noexcept {
+    // The pool starts a block of whole lines on a line.
+    static void* operator new(std::size_t size, std::align_val_t /*align*/) {
+        return SlotPool::Allocate(size);
+    }
+    static void operator delete(void* block, std::size_t size,
+                                std::align_val_t /*align*/) noexcept {
         SlotPool::Free(block, size);
     }
 
@@ -192,38 +197,50 @@ class SceneObject {
     // calls it where it sets local values directly).
     void ForgetWorld();
 
+    // By cache line: a moving object's step (setting its transform, physics
+    // working out its world box) reads and writes the first two lines only,
+    // on a long road where the objects are spread far wider than the cache.
     World* world_;
-    Handle handle_;
-    Name name_;
-    Name tag_;
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = false;
-    bool isTemplate_ = false;
-    bool persistent_ = false;
-    bool destroyPending_ = false;
-    bool freed_ = false;   // destroyed; memory goes at the end of the frame
-    bool staged_ = false;  // built for a scene that has not started yet
-    std::uint64_t serial_ = 0;
-    BoxCollider* colliders_ = nullptr;  // its colliders known to physics, a list
-    std::uint32_t moveMark_ = 0;        // physics' move epoch when last marked moved
-    // World::IsFar's copy of the world position, good while moveMark_ stays farMark_.
-    mutable bool farKnown_ = false;
-    mutable std::uint32_t farMark_ = 0;
-    mutable Vec3 farPosition_;
+    SceneObject* parent_ = nullptr;
+    // The id physics gives the first of its colliders (kNoCollider: none), and
+    // whether colliders_ lists more: a move marks a lone collider without
+    // reading it.
+    static constexpr std::uint32_t kNoCollider = UINT32_MAX;
+    std::uint32_t colliderId_ = kNoCollider;
+    std::uint32_t moveMark_ = 0;  // physics' move epoch when last marked moved
     // The world transform as last worked out. Known only where the parent's
     // is known too, so forgetting stops at the first object that knows none.
     mutable bool worldKnown_ = false;
     // worldPosition_ alone is right (always so where worldKnown_ is).
     mutable bool positionKnown_ = false;
-    mutable Vec3 worldPosition_;
-    mutable Quat worldRotation_;
-    mutable Vec3 worldScale_;
+    bool isTemplate_ = false;
+    bool activeInHierarchy_ = false;
+    bool moreColliders_ = false;
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_{1, 1, 1};
-    SceneObject* parent_ = nullptr;
+    mutable Vec3 worldPosition_;
+    mutable Quat worldRotation_;
+    mutable Vec3 worldScale_;
+    // A move reads whether there are children: the start and end of the list,
+    // the last of the two lines.
     Children children_;
+    // The rest is read in frames, at contacts and by far tests, not per move.
     Components components_;
+    BoxCollider* colliders_ = nullptr;  // its colliders known to physics, a list
+    // World::IsFar's copy of the world position, good while moveMark_ stays farMark_.
+    mutable Vec3 farPosition_;
+    mutable std::uint32_t farMark_ = 0;
+    mutable bool farKnown_ = false;
+    bool freed_ = false;  // destroyed; memory goes at the end of the frame
+    bool activeSelf_ = true;
+    bool persistent_ = false;
+    bool destroyPending_ = false;
+    bool staged_ = false;  // built for a scene that has not started yet
+    Handle handle_;
+    Name name_;
+    Name tag_;
+    std::uint64_t serial_ = 0;
 };
 
 }  // namespace pb

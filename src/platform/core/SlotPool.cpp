@@ -18,6 +18,27 @@ constexpr bool kPooled = true;
 constexpr bool kPooled = true;
 #endif
 
+// Blocks of whole lines come from the heap aligned, pooled or not, so that
+// their class alone says how each goes back.
+bool WholeLines(std::size_t c) {
+    return c > 0 && c < SlotPool::kClasses && c * SlotPool::kGrain % SlotPool::kLine == 0;
+}
+
+void* HeapBlock(std::size_t c, std::size_t size) {
+    if (WholeLines(c)) {
+        return ::operator new (size, std::align_val_t{SlotPool::kLine});
+    }
+    return ::operator new(size == 0 ? 1 : size);
+}
+
+void FreeHeapBlock(std::size_t c, void* block) {
+    if (WholeLines(c)) {
+        ::operator delete (block, std::align_val_t{SlotPool::kLine});
+    } else {
+        ::operator delete(block);
+    }
+}
+
 struct FreeBlock {
     FreeBlock* next;
 };
@@ -42,7 +63,7 @@ struct Closer {
         for (std::size_t c = 0; c < SlotPool::kClasses; ++c) {
             while (FreeBlock* block = lists.head[c]) {
                 lists.head[c] = block->next;
-                ::operator delete(block);
+                FreeHeapBlock(c, block);
             }
             lists.count[c] = 0;
         }
@@ -64,7 +85,7 @@ void Push(std::size_t c, void* block) {
 void* SlotPool::Allocate(std::size_t size) {
     const std::size_t c = ClassOf(size);
     if (!Pooled(c)) {
-        return ::operator new(size == 0 ? 1 : size);
+        return HeapBlock(c, size);
     }
     if (FreeBlock* block = lists.head[c]) {
         lists.head[c] = block->next;
@@ -72,7 +93,7 @@ void* SlotPool::Allocate(std::size_t size) {
         return block;
     }
     static_cast<void>(&closer);  // the first pooled block of the thread sets up the cleanup
-    return ::operator new(c* kGrain);
+    return HeapBlock(c, c * kGrain);
 }
 
 void SlotPool::Free(void* block, std::size_t size) noexcept {
@@ -81,7 +102,7 @@ void SlotPool::Free(void* block, std::size_t size) noexcept {
     }
     const std::size_t c = ClassOf(size);
     if (!Pooled(c)) {
-        ::operator delete(block);
+        FreeHeapBlock(c, block);
         return;
     }
     Push(c, block);
@@ -94,7 +115,7 @@ void SlotPool::Reserve(const Want& want) {
         }
         static_cast<void>(&closer);
         while (lists.count[c] < want.blocks[c]) {
-            Push(c, ::operator new(c* kGrain));
+            Push(c, HeapBlock(c, c * kGrain));
         }
     }
 }

@@ -7,6 +7,9 @@
 // its thread runs: a scene played again finds the blocks it used before.
 // Scene loads top the classes up (Reserve) for what play may make.
 //
+// A block whose class is a whole number of cache lines starts on a line, so
+// a type laid out by lines (SceneObject) keeps its layout in the cache.
+//
 // One pool per thread (the engine runs on one). Under the address sanitizer
 // every block is the heap's own, so a use after free is still caught.
 
@@ -19,6 +22,7 @@ class SlotPool {
     // Blocks larger than this come from the heap and go back to it.
     static constexpr std::size_t kLargest = 4096;
     static constexpr std::size_t kGrain = 16;
+    static constexpr std::size_t kLine = 64;
 
     static constexpr std::size_t kClasses = kLargest / kGrain + 1;
 

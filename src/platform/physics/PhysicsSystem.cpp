@@ -28,6 +28,12 @@ std::uint32_t GroupOf(const PhysicsBody* body) {
 // Always inlined: GCC takes a function whose only effect is a prefetch for
 // one without effects, and drops its calls.
 [[gnu::always_inline]] inline void Prefetch(const void* at) { __builtin_prefetch(at); }
+// The lines of a collider (its box, its object and its switches span two)
+// or of an object (the two of its transform).
+[[gnu::always_inline]] inline void PrefetchLines(const void* at) {
+    __builtin_prefetch(at);
+    __builtin_prefetch(static_cast<const char*>(at) + 64);
+}
 
 // All bits zero (-0 is not).
 bool IsZero(Vec3 v) {
@@ -46,6 +52,7 @@ bool IsZero(Vec3 v) {
 PhysicsSystem::PhysicsSystem(World& world) : world_(world) {
     records_.reserve(1024);
     dirty_.reserve(1024);
+    dirtyMarks_.reserve(1024);
     bodies_.reserve(256);
     entering_.reserve(64);
     forgotten_.reserve(64);
@@ -68,6 +75,7 @@ void PhysicsSystem::Reserve(std::size_t colliders) {
     const std::size_t ids = 2 * colliders + kSpareIds;
     records_.reserve(ids);
     dirty_.reserve(ids);
+    dirtyMarks_.reserve(ids);
     renumbered_.reserve(ids);
     broadphase_.Reserve(ids);
 }
@@ -79,12 +87,14 @@ void PhysicsSystem::Add(BoxCollider& collider) {
     r.body = collider.AttachedBody();
     r.trigger = collider.isTrigger_;
     records_.push_back(r);
+    dirtyMarks_.push_back(0);
     ++liveColliders_;
     // Listed on its object, so a move finds its colliders without a look
     // at every component.
     SceneObject& o = collider.object();
     collider.nextOnObject_ = o.colliders_;
     o.colliders_ = &collider;
+    ListChanged(o);
     MarkDirty(collider.id_);
 }
 
@@ -103,6 +113,7 @@ void PhysicsSystem::Remove(BoxCollider& collider) {
         broadphase_.Remove(collider.id_);
     }
     r = Record{};
+    dirtyMarks_[collider.id_] = 0;
     --liveColliders_;
     for (BoxCollider** at = &collider.object().colliders_; *at != nullptr;
          at = &(*at)->nextOnObject_) {
@@ -112,6 +123,13 @@ void PhysicsSystem::Remove(BoxCollider& collider) {
         }
     }
     collider.nextOnObject_ = nullptr;
+    ListChanged(collider.object());
+}
+
+void PhysicsSystem::ListChanged(SceneObject& object) {
+    const BoxCollider* first = object.colliders_;
+    object.colliderId_ = first == nullptr ? SceneObject::kNoCollider : first->id_;
+    object.moreColliders_ = first != nullptr && first->nextOnObject_ != nullptr;
 }
 
 void PhysicsSystem::Add(PhysicsBody& body) {
@@ -131,14 +149,17 @@ void PhysicsSystem::Remove(PhysicsBody& body) {
 }
 
 void PhysicsSystem::MarkDirty(std::uint32_t id) {
-    Record& r = records_[id];
-    if (!r.dirty) {
-        r.dirty = true;
+    if (dirtyMarks_[id] == 0) {
+        dirtyMarks_[id] = 1;
         dirty_.push_back(id);
     }
 }
 
 void PhysicsSystem::Moved(SceneObject& object) {
+    if (!object.moreColliders_) {
+        MarkDirty(object.colliderId_);
+        return;
+    }
     for (BoxCollider* c = object.colliders_; c != nullptr; c = c->nextOnObject_) {
         MarkDirty(c->id_);
     }
@@ -181,7 +202,11 @@ void PhysicsSystem::Renumber() {
         }
         renumbered_[id] = next;
         records_[next] = records_[id];
-        records_[next].collider->id_ = next;
+        BoxCollider& c = *records_[next].collider;
+        c.id_ = next;
+        if (c.object().colliders_ == &c) {
+            c.object().colliderId_ = next;
+        }
         ++next;
     }
     records_.resize(next);
@@ -195,6 +220,10 @@ void PhysicsSystem::Renumber() {
         }
     }
     dirty_.resize(kept);
+    dirtyMarks_.assign(next, 0);
+    for (std::uint32_t id : dirty_) {
+        dirtyMarks_[id] = 1;
+    }
 }
 
 void PhysicsSystem::Refresh() {
@@ -209,12 +238,12 @@ void PhysicsSystem::Refresh() {
             Prefetch(&records_[dirty_[k + 3 * kLead]]);
         }
         if (k + 2 * kLead < n) {
-            Prefetch(records_[dirty_[k + 2 * kLead]].collider);
+            PrefetchLines(records_[dirty_[k + 2 * kLead]].collider);
         }
         if (k + kLead < n) {
             const Record& ahead = records_[dirty_[k + kLead]];
             if (ahead.collider != nullptr) {
-                Prefetch(&ahead.collider->object());
+                PrefetchLines(&ahead.collider->object());
             }
             if (ahead.slotKnown) {
                 broadphase_.PrefetchMove(ahead.slot);
@@ -222,7 +251,7 @@ void PhysicsSystem::Refresh() {
         }
         const std::uint32_t id = dirty_[k];
         Record& r = records_[id];
-        r.dirty = false;
+        dirtyMarks_[id] = 0;
         if (r.collider == nullptr) {
             continue;
         }
@@ -269,7 +298,8 @@ void PhysicsSystem::Integrate(float h) {
     constexpr std::size_t kLead = 4;
     for (std::size_t k = 0; k < bodies_.size(); ++k) {
         if (k + kLead < bodies_.size()) {
-            Prefetch(bodies_[k + kLead]);
+            // The line of what a kinematic body's step reads (force_ and isKinematic).
+            Prefetch(&bodies_[k + kLead]->force_);
         }
         PhysicsBody* body = bodies_[k];
         Vec3 force = body->force_;
@@ -366,7 +396,7 @@ void PhysicsSystem::Step(double h) {
         const Record& a = records_[pair.first];
         const Record& b = records_[pair.second];
         if (a.trigger || b.trigger) {
-            if (Overlaps(BoxNow(a), BoxNow(b))) {
+            if (Overlaps(BoxNow(pair.first), BoxNow(pair.second))) {
                 touchingTriggers_.push_back(pair);
             }
             continue;
@@ -378,7 +408,7 @@ void PhysicsSystem::Step(double h) {
         if (!da && !db) {
             continue;
         }
-        auto contact = FindContact(BoxNow(a), BoxNow(b));
+        auto contact = FindContact(BoxNow(pair.first), BoxNow(pair.second));
         if (!contact) {
             continue;
         }
@@ -542,13 +572,14 @@ Vec3 PhysicsSystem::ClearMove(const BoxCollider& mover, Vec3 delta) const {
     constexpr int kSamples = 8;
     constexpr int kHalvings = 20;
     float allowed = 1;
-    for (const Record& r : records_) {
+    for (std::uint32_t id = 0; id < records_.size(); ++id) {
+        const Record& r = records_[id];
         const BoxCollider* c = r.collider;
         if (c == nullptr || c == &mover || c->isTrigger_ || !Participates(*c) ||
             (own != nullptr && r.body == own)) {
             continue;
         }
-        const Obb box = BoxNow(r);
+        const Obb box = BoxNow(id);
         if (!Overlaps(swept, box.Bounds()) || Overlaps(from, box)) {
             continue;
         }

@@ -95,7 +95,6 @@ class PhysicsSystem {
         PhysicsBody* body = nullptr;      // the collider's AttachedBody()
         Obb box;                          // world box as of the last refresh
         bool trigger = false;
-        bool dirty = false;  // box, body or liveness to refresh at the next step
         bool inBroadphase = false;
         // The broadphase holds a body's box under `slot` with this body's
         // group and this trigger switch: a move needs only Broadphase::Move.
@@ -105,10 +104,14 @@ class PhysicsSystem {
     static_assert(sizeof(Record) == 64);
     static bool Participates(const BoxCollider& c);
     void MarkDirty(std::uint32_t id);
+    // The object's list of colliders changed: its copy of the first id.
+    static void ListChanged(SceneObject& object);
     void Refresh();
     void Renumber();
     // The box as it is now: a body pushed earlier in this step has moved.
-    Obb BoxNow(const Record& r) const { return r.dirty ? WorldBox(*r.collider) : r.box; }
+    Obb BoxNow(std::uint32_t id) const {
+        return dirtyMarks_[id] != 0 ? WorldBox(*records_[id].collider) : records_[id].box;
+    }
     void Integrate(float h);
     void DispatchTriggers();
     void DispatchLeaves(const std::vector<Pair>& ended);
@@ -126,6 +129,10 @@ class PhysicsSystem {
     std::vector<Record> records_;  // by id; ids follow creation order
     std::size_t liveColliders_ = 0;
     std::vector<std::uint32_t> dirty_;
+    // By id: box, body or liveness to refresh at the next step. Apart from
+    // the records, so that marking a moved object's collider (in game code's
+    // transform sets) reads a byte of a small table, not a line of a large one.
+    std::vector<std::uint8_t> dirtyMarks_;
     std::vector<std::uint32_t> renumbered_;
     std::uint32_t moveEpoch_ = 1;
     std::vector<PhysicsBody*> bodies_;

@@ -28,6 +28,7 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
 
 struct Hit {
     std::string hook;
@@ -470,6 +471,39 @@ TEST_F(PhysicsPairs, AChildColliderMovesWithItsParentsBodyAndReportsContacts) {
                       [](const std::string& l) { return l.find(" Car") != std::string::npos; }),
         0)
         << "hooks go to the collider's object, not the body's";
+}
+
+// A move marks the object's colliders through what the object keeps of
+// them: that must follow colliders added later and ids renumbered.
+TEST_F(PhysicsPairs, AMovedObjectsBoxesFollowItAsCollidersComeAndIdsAreRenumbered) {
+    Box("Zone", {0, 0, 10}, Body::None, true);
+    SceneObject& mover = Box("Mover", {0, 0, 0}, Body::Kinematic);
+    Steps(1);
+    world->AddComponent<BoxCollider>(mover).SetBox({0, 0, 2}, {1, 1, 1});
+    Steps(1);
+    mover.SetPosition({0, 0, 8});
+    Steps(1);
+    EXPECT_THAT(TakeLines(), UnorderedElementsAre("enter Mover Zone", "enter Zone Mover"))
+        << "the box added second follows its object";
+
+    std::vector<SceneObject*> junk;
+    for (int i = 0; i < 300; ++i) {
+        junk.push_back(&Box("Junk", {100, 0, static_cast<float>(i)}));
+    }
+    SceneObject& lone = Box("Lone", {0, 0, -20}, Body::Kinematic);
+    Steps(1);
+    const std::size_t slots = world->physics().colliderSlots();
+    for (SceneObject* o : junk) {
+        world->Destroy(*o);
+    }
+    Steps(2);
+    ASSERT_LT(world->physics().colliderSlots(), slots) << "the ids were renumbered";
+    TakeLines();
+    lone.SetPosition({0, 0, 10});
+    mover.SetPosition({0, 0, 0});
+    Steps(1);
+    EXPECT_THAT(TakeLines(), UnorderedElementsAre("enter Lone Zone", "enter Zone Lone",
+                                                  "leave Mover Zone", "leave Zone Mover"));
 }
 
 // ---------------------------------------------------------------- bodies
