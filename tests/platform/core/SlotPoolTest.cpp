@@ -3,6 +3,7 @@
 // for copies of its templates, and under the address sanitizer every block is
 // the heap's own, so a use after free is still reported.
 
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -31,6 +32,29 @@ TEST(SlotPool, AFreedBlockIsTheNextOfItsClassAndOthersAreApart) {
     void* large = SlotPool::Allocate(SlotPool::kLargest + 1);
     SlotPool::Free(large, SlotPool::kLargest + 1);
     EXPECT_EQ(SlotPool::FreeBlocks(SlotPool::kLargest + 1), 0u) << "large blocks go to the heap";
+}
+
+// Pooled or the heap's own, reserved or reused: a scene object is laid out by
+// cache lines and must start on one.
+TEST(SlotPool, BlocksOfWholeLinesStartOnALine) {
+    SlotPool::Want want;
+    want.Add(sizeof(SceneObject), SlotPool::FreeBlocks(sizeof(SceneObject)) + 4);
+    want.Add(SlotPool::kLine, SlotPool::FreeBlocks(SlotPool::kLine) + 4);
+    SlotPool::Reserve(want);
+    for (std::size_t size : {SlotPool::kLine, sizeof(SceneObject) - 8, sizeof(SceneObject)}) {
+        std::vector<void*> blocks;
+        for (int i = 0; i < 8; ++i) {
+            blocks.push_back(SlotPool::Allocate(size));
+        }
+        SlotPool::Free(blocks[3], size);
+        blocks[3] = SlotPool::Allocate(size);
+        for (void* block : blocks) {
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % SlotPool::kLine, 0u)
+                << size << " bytes";
+            SlotPool::Free(block, size);
+        }
+    }
+    EXPECT_EQ(sizeof(SceneObject) % SlotPool::kLine, 0u);
 }
 
 TEST(SlotPool, ReserveTopsAClassUpToWhatIsWanted) {
