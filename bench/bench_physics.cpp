@@ -15,13 +15,15 @@
 // and the physics step.
 //
 // Prints a table of microseconds per step, the ratio ours / Bullet's per n
-// and the growth from 1k to 10k boxes, then lines "check NAME VALUE" that
-// bench/check compares with its targets.
+// and the growth from 1k to 10k boxes (the checked one measured with both
+// sizes stepping in turn, see GrowthInTurn), then lines "check NAME VALUE"
+// that bench/check compares with its targets.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -442,8 +444,9 @@ void PrintSummary(const Recorder& r) {
                     engine / broad, engine / full);
     }
     auto growth = [&](const char* name) { return r.Best(name, 10000) / r.Best(name, 1000); };
-    std::printf("growth 1k -> 10k: engine %.1fx, Bullet sweep %.1fx, Bullet tree %.1fx\n\n",
-                growth("BM_Engine"), growth("BM_BulletSweep"), growth("BM_BulletDbvt"));
+    std::printf(
+        "growth 1k -> 10k, separate runs: engine %.1fx, Bullet sweep %.1fx, Bullet tree %.1fx\n",
+        growth("BM_Engine"), growth("BM_BulletSweep"), growth("BM_BulletDbvt"));
     for (std::int64_t n : kSizes) {
         const double broad = Fastest(r.Best("BM_BulletSweep", n), r.Best("BM_BulletDbvt", n));
         const double ratio = r.Best("BM_Engine", n) / broad;
@@ -452,9 +455,57 @@ void PrintSummary(const Recorder& r) {
                         static_cast<long long>(n), ratio);
         }
     }
-    if (!std::isnan(growth("BM_Engine"))) {
-        std::printf("check physics_engine_growth_1k_to_10k %.4f\n", growth("BM_Engine"));
+}
+
+double CpuNanoseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
+// The growth from 1k to 10k boxes with both roads stepping in turn in one
+// process: 400 steps of the 1k road, then 40 of the 10k one, round after
+// round, and the median of the rounds' ratios. Separate runs of each size,
+// seconds apart, meet the machine in different moods (whole runs shift by
+// 10 %, and the two sizes do not shift together), which swung the ratio by
+// +-0.2 or more; in turn, a busy moment falls on both alike.
+double GrowthInTurn(int rounds) {
+    Road small = MakeRoad(1000);
+    Road large = MakeRoad(10000);
+    EngineStep a(small);
+    EngineStep b(large);
+    StepStats stats;
+    auto steps = [&stats](Road& road, EngineStep& stepper, int count) {
+        for (int i = 0; i < count; ++i) {
+            Advance(road);
+            stepper.Step(road, stats);
+        }
+    };
+    steps(small, a, kWarmupSteps);
+    steps(large, b, kWarmupSteps);
+    constexpr int kSmallSteps = 400;
+    constexpr int kLargeSteps = 40;
+    std::vector<double> ratios, smallTimes, largeTimes;
+    for (int r = 0; r < rounds; ++r) {
+        // The 1k road's boxes back in the caches the 10k road took, untimed.
+        steps(small, a, 10);
+        const double t0 = CpuNanoseconds();
+        steps(small, a, kSmallSteps);
+        const double t1 = CpuNanoseconds();
+        steps(large, b, kLargeSteps);
+        const double t2 = CpuNanoseconds();
+        smallTimes.push_back((t1 - t0) / kSmallSteps);
+        largeTimes.push_back((t2 - t1) / kLargeSteps);
+        ratios.push_back(largeTimes.back() / smallTimes.back());
     }
+    auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    const double growth = median(ratios);
+    std::printf("in turn, %d rounds: 1k %.2f us, 10k %.2f us per step (medians), growth %.2fx\n\n",
+                rounds, median(smallTimes) / 1000, median(largeTimes) / 1000, growth);
+    return growth;
 }
 
 }  // namespace
@@ -475,6 +526,8 @@ int main(int argc, char** argv) {
     Recorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
     PrintSummary(recorder);
+    const double growth = GrowthInTurn(300);  // about a second
+    std::printf("check physics_engine_growth_1k_to_10k %.4f\n", growth);
     benchmark::Shutdown();
     return 0;
 }
