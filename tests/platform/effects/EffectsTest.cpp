@@ -366,7 +366,7 @@ TEST_F(Animations, EachFrameSamplesTheKeysASearchFromTheFirstFinds) {
         float f = span > 0 ? static_cast<float>((t - a.time) / span) : 0.0f;
         f = Clamp01(f);
         Vec3 v;
-        for (int k = 0; k < 3; ++k) {
+        for (std::size_t k = 0; k < 3; ++k) {
             (&v.x)[k] = a.value[k] + (b.value[k] - a.value[k]) * f;
         }
         return v;
