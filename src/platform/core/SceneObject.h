@@ -3,7 +3,9 @@
 // parent, children and components. The World owns every object; game code
 // holds them only through Ref and asks the World to destroy them.
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -15,7 +17,6 @@
 #include "platform/core/Math.h"
 #include "platform/core/Name.h"
 #include "platform/core/Ref.h"
-#include "platform/core/SameBits.h"
 #include "platform/core/SlotPool.h"
 
 namespace pb {
@@ -164,6 +165,20 @@ class alignas(SlotPool::kLine) SceneObject {
     friend class SceneBuilder;
     friend class PhysicsSystem;
     friend class Scheduler;
+    // Bitwise, so that -0 and 0 (equal as numbers) still count as a change.
+    // Word by word: a memcmp is a call in WebAssembly (a small memcpy is not).
+    template <class T>
+    static bool SameBits(const T& a, const T& b) {
+        std::array<std::uint32_t, sizeof(T) / sizeof(std::uint32_t)> x, y;
+        static_assert(sizeof(T) == sizeof(x));
+        std::memcpy(x.data(), &a, sizeof(T));
+        std::memcpy(y.data(), &b, sizeof(T));
+        std::uint32_t differ = 0;
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            differ |= x[i] ^ y[i];
+        }
+        return differ == 0;
+    }
     // The world transform of this object and all below it changed.
     void TransformChanged();
     // The same, but for this object's own world position, which its own

@@ -197,28 +197,6 @@ void Animation::Apply() {
     }
 }
 
-// `turn` is the value as a rotation, for localEuler.
-void Animation::Write(SceneObject& o, Property property, Vec3 value, Quat turn) {
-    switch (property) {
-        case Property::FillAmount:
-            if (auto* image = o.Get<Image>()) {
-                image->fillAmount = value.x;
-            }
-            break;
-        case Property::LocalPosition:
-            o.SetLocalPosition(value);
-            break;
-        case Property::LocalScale:
-            o.SetLocalScale(value);
-            break;
-        case Property::LocalEuler:
-            o.SetLocalRotation(turn);
-            break;
-        case Property::Other:
-            break;
-    }
-}
-
 // What SampleAll wrote at the start of the still stretch, written again.
 void Animation::ApplyStill() {
     SceneObject& o = object();
@@ -227,7 +205,24 @@ void Animation::ApplyStill() {
         if (!k.writes) {
             continue;
         }
-        Write(o, k.property, k.still, k.stillTurn);
+        switch (k.property) {
+            case Property::FillAmount:
+                if (auto* image = o.Get<Image>()) {
+                    image->fillAmount = k.still.x;
+                }
+                break;
+            case Property::LocalPosition:
+                o.SetLocalPosition(k.still);
+                break;
+            case Property::LocalScale:
+                o.SetLocalScale(k.still);
+                break;
+            case Property::LocalEuler:
+                o.SetLocalRotation(k.stillTurn);
+                break;
+            case Property::Other:
+                break;
+        }
     }
 }
 
@@ -259,11 +254,21 @@ void Animation::SampleAll(double t) {
         if (kept) {
             kept_.tracks[i].still = value;
         }
-        const Quat turn = property == Property::LocalEuler ? Quat::FromEuler(value) : Quat{};
-        if (kept) {
-            kept_.tracks[i].stillTurn = turn;
+        if (property == Property::FillAmount) {
+            if (auto* image = o.Get<Image>()) {
+                image->fillAmount = value.x;
+            }
+        } else if (property == Property::LocalPosition) {
+            o.SetLocalPosition(value);
+        } else if (property == Property::LocalScale) {
+            o.SetLocalScale(value);
+        } else if (property == Property::LocalEuler) {
+            const Quat turn = Quat::FromEuler(value);
+            if (kept) {
+                kept_.tracks[i].stillTurn = turn;
+            }
+            o.SetLocalRotation(turn);
         }
-        Write(o, property, value, turn);
     }
     const bool still = kept_.inOrder && stillFrom < stillTo;
     kept_.stillFrom = still ? stillFrom : 1;

@@ -64,7 +64,6 @@ class Animation : public Component, public World::FrameUpdater {
     void SampleAll(double t);
     enum class Property : std::uint8_t { Other, FillAmount, LocalPosition, LocalScale, LocalEuler };
     static Property PropertyOf(std::string_view name);
-    static void Write(SceneObject& o, Property property, Vec3 value, Quat turn);
     // What the tracks say that stays while the list does, worked out once
     // per list: an assignment or an Edit gives tracks a list of its own (the
     // reference kept here holds the old one, so the new never takes its place).
